@@ -42,6 +42,7 @@ const char* GetErrorMessage(result r)
     case E_UNSUPPORTED: return "E_UNSUPPORTED";
     case E_NETWORK_UNAVAILABLE: return "E_NETWORK_UNAVAILABLE";
     case E_HOST_NOT_FOUND: return "E_HOST_NOT_FOUND";
+    case E_INVALID_OPERATION: return "E_INVALID_OPERATION";
     default: break;
     }
     // Unknown codes: one static slot per thread is enough for a log line.

@@ -2,6 +2,8 @@
 // Root of every boxed value and list element. Equality is identity unless a subclass says otherwise.
 #include <cstddef>
 
+#include "pal/base/BaseTypes.h"
+
 namespace pal::base {
 
 class Object {

@@ -36,6 +36,7 @@ inline constexpr result E_DATABASE = 0xA000100Cu;
 inline constexpr result E_UNSUPPORTED = 0xA000100Du;
 inline constexpr result E_NETWORK_UNAVAILABLE = 0xA000100Eu;
 inline constexpr result E_HOST_NOT_FOUND = 0xA000100Fu;
+inline constexpr result E_INVALID_OPERATION = 0xA0001010u;  // e.g. an enumerator after its collection changed
 
 inline constexpr bool IsFailed(result r) { return r != E_SUCCESS; }
 

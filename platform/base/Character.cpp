@@ -1,0 +1,35 @@
+#include "pal/base/Character.h"
+
+#include <QChar>
+
+#include "IntegerText_p.h"
+
+namespace pal::base {
+
+namespace {
+char32_t Code(mchar ch) { return static_cast<char32_t>(ch); }
+}  // namespace
+
+bool Character::Equals(const Object& other) const
+{
+    const auto* o = dynamic_cast<const Character*>(&other);
+    return o != nullptr && o->value == value;
+}
+
+mchar Character::ToLower(mchar ch) { return static_cast<mchar>(QChar::toLower(Code(ch))); }
+mchar Character::ToUpper(mchar ch) { return static_cast<mchar>(QChar::toUpper(Code(ch))); }
+bool Character::IsDigit(mchar ch) { return QChar::isDigit(Code(ch)); }
+bool Character::IsLetter(mchar ch) { return QChar::isLetter(Code(ch)); }
+bool Character::IsLetterOrDigit(mchar ch) { return QChar::isLetterOrNumber(Code(ch)) && (IsLetter(ch) || IsDigit(ch)); }
+bool Character::IsLower(mchar ch) { return QChar::isLower(Code(ch)); }
+bool Character::IsUpper(mchar ch) { return QChar::isUpper(Code(ch)); }
+bool Character::IsWhitespace(mchar ch) { return QChar::isSpace(Code(ch)); }
+
+int Character::ToDigit(mchar ch, int radix)
+{
+    if (radix < 2 || radix > 36 || ch < 0 || ch > 0x7F) return -1;
+    const int d = detail::DigitValue(static_cast<char16_t>(ch));
+    return d < radix ? d : -1;
+}
+
+}  // namespace pal::base
