@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PrintString.h"
+
 using namespace pal::base;
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PrintString.h"
+
 using pal::base::String;
 
 TEST(StringTest, BuildsFromUtf8AndWideText)
