@@ -402,10 +402,11 @@ void EventLoop::ProcessReady()
     }
     Task task;
     long long deadline = 0;
+    // On virtual time, timers fire only inside AdvanceClock.
     for (int i = 0; i < DISPATCH_BATCH && CanDispatch(*d); ++i) {
         if (d->PopPosted(task)) {
             RunCallback(task);
-        } else if (PopDueTimer(*d, NowMs(), task, deadline)) {
+        } else if (!d->virtualTime && PopDueTimer(*d, NowMs(), task, deadline)) {
             RunCallback(task);
         } else {
             break;
@@ -506,7 +507,7 @@ bool EventLoop::RunUntil(const std::function<bool()>& done, long long realLimitM
         }
         const long long left = end - RealMonotonicMs();
         if (left <= 0 || !HasQtApplication()) {
-            ReportBusy(*d, "RunUntil", realLimitMs);
+            ReportBusy(*d, "RunUntil (condition not met)", realLimitMs);
             return false;
         }
         WaitForQt(*d, left);

@@ -45,7 +45,7 @@ public:
     int Read(void* buffer, int length);
 
     result Write(const pal::base::String& text);
-    // Writes the bytes from the buffer's position up to its limit and advances the position.
+    // Writes the bytes from the buffer's position up to its limit; the buffer is left as it is.
     result Write(const pal::base::ByteBuffer& buffer);
     result Write(const void* data, int length);
 
@@ -67,6 +67,7 @@ private:
     [[nodiscard]] result DropReadAhead() const;
     [[nodiscard]] long ReadRaw(void* buffer, long length);
 
+    pal::base::String m_path;  // the device path, for the unwritable-path check on each write
     int m_fd = -1;
     bool m_append = false;
     bool m_readable = false;
