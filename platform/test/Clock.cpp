@@ -45,6 +45,11 @@ bool RunUntil(const std::function<bool()>& done, long long realLimitMs)
     return Loop().RunUntil(done, realLimitMs);
 }
 
+void UseRealClock()
+{
+    Loop().Reset();
+}
+
 int ArmedTimerCount()
 {
     return static_cast<int>(Loop().ArmedTimers().size());

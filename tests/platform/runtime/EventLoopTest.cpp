@@ -127,3 +127,30 @@ TEST_F(EventLoopTest, RunUntilStopsWhenTheConditionHolds)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventLoopTest, RealClockFiresTimersByItselfInDeadlineOrderAndRunReturnsQuitsCode)
+{
+    pal::test::UseRealClock();
+    struct Listener : pal::base::runtime::ITimerEventListener {
+        pal::base::runtime::Timer later;
+        pal::base::runtime::Timer sooner;
+        std::vector<std::string> fired;
+        void OnTimerExpired(pal::base::runtime::Timer& timer) override
+        {
+            fired.push_back(&timer == &sooner ? "sooner" : "later");
+            if (fired.size() == 2) {
+                EventLoop::GetInstance().Quit(7);
+            }
+        }
+    } listener;
+    ASSERT_EQ(E_SUCCESS, listener.later.Construct(listener));
+    ASSERT_EQ(E_SUCCESS, listener.sooner.Construct(listener));
+    ASSERT_EQ(E_SUCCESS, listener.later.Start(30));
+    ASSERT_EQ(E_SUCCESS, listener.sooner.Start(1));
+    EXPECT_EQ(7, Loop().Run());
+    EXPECT_EQ((std::vector<std::string>{"sooner", "later"}), listener.fired);
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "pal/system/RuntimeInfo.h"
 #include "pal/system/SettingInfo.h"
 #include "pal/system/Vibrator.h"
+#include "pal/telephony/SimInfo.h"
 #include "pal/test/LogCapture.h"
 #include "pal/test/TestDevice.h"
 
@@ -143,6 +144,28 @@ TEST_F(DeviceModelTest, PlatformLogLinesAreCapturedInOrder)
     EXPECT_EQ(0, capture.Count("third"));
     capture.Clear();
     EXPECT_TRUE(capture.Lines().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeviceModelTest, SimReportsTheModelsCodesOrFailsWithoutACard)
+{
+    pal::telephony::SimInfo sim;
+    EXPECT_EQ(-1, sim.GetMcc());
+    EXPECT_EQ(E_INVALID_STATE, GetLastResult());
+    ASSERT_EQ(E_SUCCESS, sim.Construct());
+    Model().SetSim(724, 1);
+    EXPECT_EQ(724, sim.GetMcc());
+    EXPECT_EQ(E_SUCCESS, GetLastResult());
+    EXPECT_EQ(1, sim.GetMnc());
+
+    Model().SetSimPresent(false);
+    pal::telephony::SimInfo absent;
+    EXPECT_NE(E_SUCCESS, absent.Construct());
+    EXPECT_EQ(-1, absent.GetMnc());
+    EXPECT_NE(E_SUCCESS, GetLastResult());
 }
 
 }  // namespace

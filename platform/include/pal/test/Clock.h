@@ -20,6 +20,10 @@ void AdvanceClock(long long ms);
 [[nodiscard]] bool RunUntilIdle(long long realLimitMs = 5000);
 [[nodiscard]] bool RunUntil(const std::function<bool()>& done, long long realLimitMs = 5000);
 
+// Puts the loop back on the host clock (timers then fire by themselves as real time passes), for
+// tests of real-time behaviour. The device's next TestDevice goes back to virtual time.
+void UseRealClock();
+
 int ArmedTimerCount();
 // Milliseconds from now until the earliest armed timer; false when none is armed.
 bool NextTimerDue(long long& inMs);
