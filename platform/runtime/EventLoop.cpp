@@ -377,7 +377,7 @@ void PumpQt()
 }
 
 // Waits up to one slice for Qt events (a socket, a post from another thread, a real timer).
-void WaitForQt(EventLoop::Private& p, long long maxMs)
+void WaitForQt(long long maxMs)
 {
     if (!HasQtApplication()) {
         return;
@@ -386,7 +386,6 @@ void WaitForQt(EventLoop::Private& p, long long maxMs)
     slice.setSingleShot(true);
     slice.start(static_cast<int>(std::clamp<long long>(maxMs, 0, WAIT_SLICE_MS)));
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    (void)p;
 }
 
 }  // namespace
@@ -468,38 +467,17 @@ void ReportBusy(EventLoop::Private& p, const char* what, long long limitMs)
 
 }  // namespace
 
-bool EventLoop::RunUntilIdle(long long realLimitMs)
-{
-    const long long end = RealMonotonicMs() + realLimitMs;
-    for (;;) {
-        ProcessReady();
-        PumpQt();
-        if (!DrainPosted(*d)) {
-            return false;
-        }
-        if (IsIdle(*this, *d)) {
-            // Qt may have queued events while our work ran; one more pass decides.
-            PumpQt();
-            if (IsIdle(*this, *d)) {
-                return true;
-            }
-        }
-        const long long left = end - RealMonotonicMs();
-        if (left <= 0 || !HasQtApplication()) {
-            ReportBusy(*d, "RunUntilIdle", realLimitMs);
-            return false;
-        }
-        WaitForQt(*d, left);
-    }
-}
+namespace {
 
-bool EventLoop::RunUntil(const std::function<bool()>& done, long long realLimitMs)
+// Runs ready work and Qt events until done() holds, waiting in real time up to the limit.
+bool PumpUntil(EventLoop& loop, EventLoop::Private& p, const std::function<bool()>& done,
+               long long realLimitMs, const char* what)
 {
     const long long end = RealMonotonicMs() + realLimitMs;
     for (;;) {
-        ProcessReady();
+        loop.ProcessReady();
         PumpQt();
-        if (!DrainPosted(*d)) {
+        if (!DrainPosted(p)) {
             return false;
         }
         if (done()) {
@@ -507,11 +485,33 @@ bool EventLoop::RunUntil(const std::function<bool()>& done, long long realLimitM
         }
         const long long left = end - RealMonotonicMs();
         if (left <= 0 || !HasQtApplication()) {
-            ReportBusy(*d, "RunUntil (condition not met)", realLimitMs);
+            ReportBusy(p, what, realLimitMs);
             return false;
         }
-        WaitForQt(*d, left);
+        WaitForQt(left);
     }
+}
+
+}  // namespace
+
+bool EventLoop::RunUntilIdle(long long realLimitMs)
+{
+    return PumpUntil(
+        *this, *d,
+        [this] {
+            if (!IsIdle(*this, *d)) {
+                return false;
+            }
+            // Qt may have queued events while our work ran; one more pass decides.
+            PumpQt();
+            return IsIdle(*this, *d);
+        },
+        realLimitMs, "RunUntilIdle");
+}
+
+bool EventLoop::RunUntil(const std::function<bool()>& done, long long realLimitMs)
+{
+    return PumpUntil(*this, *d, done, realLimitMs, "RunUntil (condition not met)");
 }
 
 bool EventLoop::RunNestedUntil(const std::function<bool()>& done, long long realLimitMs)
@@ -535,10 +535,10 @@ bool EventLoop::RunNestedUntil(const std::function<bool()>& done, long long real
         if (!HasQtApplication() || (end >= 0 && RealMonotonicMs() >= end)) {
             break;
         }
-        if (d->virtualTime) {
-            WaitForQt(*d, end < 0 ? WAIT_SLICE_MS : end - RealMonotonicMs());
-        } else {
+        if (end < 0 && !d->virtualTime) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        } else {
+            WaitForQt(end < 0 ? WAIT_SLICE_MS : end - RealMonotonicMs());
         }
     }
     d->dispatchDepth = savedDepth;

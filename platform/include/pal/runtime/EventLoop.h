@@ -14,6 +14,7 @@
 // - Operations in flight (BeginOperation/EndOperation) keep the loop "busy" for RunUntilIdle, which
 //   waits in real time for them (loopback I/O driven by Qt's dispatcher).
 // - The loop is backed by whichever Qt application object exists (QCoreApplication or QApplication).
+//   The thread that first calls GetInstance() is the loop's thread.
 #include <cstdint>
 #include <functional>
 #include <memory>
