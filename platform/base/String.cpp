@@ -92,12 +92,15 @@ std::u16string RenderArg(const std::string& spec, char conv, const detail::Forma
             if (letter == 'u' || letter == 'x' || letter == 'X' || letter == 'o') {
                 f += "ll";
                 f += letter;
-                std::snprintf(buf, sizeof buf, f.c_str(), static_cast<unsigned long long>(a.i));
+                unsigned long long v = static_cast<unsigned long long>(a.i);
+                if (a.bytes < 8) v &= (1ULL << (8u * a.bytes)) - 1u;
+                std::snprintf(buf, sizeof buf, f.c_str(), v);
             } else {
                 f += "lld";
                 std::snprintf(buf, sizeof buf, f.c_str(), a.i);
             }
             return Ascii(buf);
+        case K::Pointer:
         case K::Unsigned:
             f += "ll";
             f += (letter == 'd' || letter == 'i') ? 'u' : letter;
@@ -117,11 +120,15 @@ std::u16string RenderArg(const std::string& spec, char conv, const detail::Forma
         return numeric(conv);
     case 'f': case 'g': case 'e': case 'G': case 'E': {
         if (a.kind == K::Text) return a.text;
-        double v = a.kind == K::Double ? a.d : a.kind == K::Unsigned ? static_cast<double>(a.u) : static_cast<double>(a.i);
+        double v = a.kind == K::Double ? a.d : (a.kind == K::Unsigned || a.kind == K::Pointer) ? static_cast<double>(a.u) : static_cast<double>(a.i);
         std::string f = "%" + spec + conv;
         std::snprintf(buf, sizeof buf, f.c_str(), v);
         return Ascii(buf);
     }
+    case 'p':
+        if (a.kind == K::Text) return a.text;
+        std::snprintf(buf, sizeof buf, "0x%llx", a.kind == K::Signed ? static_cast<unsigned long long>(a.i) : a.u);
+        return Ascii(buf);
     case 'c':
         if (a.kind == K::Text) return a.text;
         if (a.kind == K::Char || a.kind == K::Signed) {

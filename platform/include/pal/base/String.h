@@ -18,10 +18,11 @@ class String;
 namespace detail {
 // One argument of a formatted text, already reduced to what it is, whatever the format letter says.
 struct FormatArg {
-    enum class Kind { Signed, Unsigned, Double, Text, Char };
+    enum class Kind { Signed, Unsigned, Double, Text, Char, Pointer };
     Kind kind = Kind::Signed;
     long long i = 0;
     unsigned long long u = 0;
+    unsigned char bytes = 8;  // size of the integer given, so that %x and %u of a negative int wrap at its width
     double d = 0.0;
     std::u16string text;
 };
@@ -79,6 +80,8 @@ public:
     void ToUpperCase();
     result ToLower(String& out) const;
     result ToUpper(String& out) const;
+    result ToLowerCase(String& out) const { return ToLower(out); }
+    result ToUpperCase(String& out) const { return ToUpper(out); }
 
     // Reading
     int GetLength() const { return static_cast<int>(m_text.size()); }
@@ -106,7 +109,7 @@ public:
     result EnsureCapacity(int capacity);
     result SetCapacity(int capacity) { return EnsureCapacity(capacity); }
 
-    // Type-safe formatting: %d %i %u %ld %lld %x %X (flags, width, precision), %f %g %e, %c, %%,
+    // Type-safe formatting: %d %i %u %ld %lld %x %X %o (flags, width, precision), %f %g %e, %c, %p, %%,
     // and %s %S %ls for text. Each argument is rendered by its real type: a number given to a text
     // conversion prints the number, text given to a number conversion prints the text. Missing
     // arguments print nothing; extra ones are ignored. The result is cut to maxLength characters.
@@ -150,7 +153,7 @@ private:
 template <typename T>
 detail::FormatArg String::MakeFormatArg(const T& value)
 {
-    using D = std::decay_t<T>;
+    using D = std::decay_t<const T>;  // an array argument decays to a pointer to const
     detail::FormatArg a;
     if constexpr (std::is_same_v<D, bool>) {
         a.kind = detail::FormatArg::Kind::Signed;
@@ -164,6 +167,7 @@ detail::FormatArg String::MakeFormatArg(const T& value)
     } else if constexpr (std::is_integral_v<D> && std::is_signed_v<D>) {
         a.kind = detail::FormatArg::Kind::Signed;
         a.i = static_cast<long long>(value);
+        a.bytes = static_cast<unsigned char>(sizeof(D));
     } else if constexpr (std::is_integral_v<D>) {
         a.kind = detail::FormatArg::Kind::Unsigned;
         a.u = static_cast<unsigned long long>(value);
@@ -192,7 +196,7 @@ detail::FormatArg String::MakeFormatArg(const T& value)
         a.kind = detail::FormatArg::Kind::Text;
         a.text = String(value).ToU16();
     } else if constexpr (std::is_pointer_v<D>) {
-        a.kind = detail::FormatArg::Kind::Unsigned;
+        a.kind = detail::FormatArg::Kind::Pointer;
         a.u = reinterpret_cast<unsigned long long>(value);
     } else if constexpr (std::is_base_of_v<Object, D>) {
         a.kind = detail::FormatArg::Kind::Text;
