@@ -96,6 +96,7 @@ TEST_F(DatabaseTest, ProvisionedSchemaHasTheApplicationsTablesAndColumns)
     String journal;
     ASSERT_EQ(E_SUCCESS, mode->GetStringAt(0, journal));
     EXPECT_EQ("wal", journal.ToStdString());
+    EXPECT_EQ(1, Count("PRAGMA synchronous"));  // NORMAL
 }
 
 TEST_F(DatabaseTest, MessageIdsAreNeverReusedAfterDelete)
@@ -253,6 +254,7 @@ TEST_F(DatabaseTest, DateTimeTextRoundTripsAndOtherTextFails)
     pal::base::DateTime when;
     ASSERT_EQ(E_SUCCESS, when.SetValue(2011, 11, 3, 9, 45, 1));
     auto insert = Prepare("INSERT INTO Messages (Date, Text) VALUES (?, ?)");
+    ASSERT_EQ(E_SUCCESS, m_db.ExecuteSql("INSERT INTO Messages (Date) VALUES (NULL)", true));
     for (const String& text : {when.ToString(), String("yesterday"), String("")}) {
         ASSERT_EQ(E_SUCCESS, insert->BindString(0, text));
         ASSERT_EQ(E_SUCCESS, insert->BindString(1, text));
@@ -262,7 +264,10 @@ TEST_F(DatabaseTest, DateTimeTextRoundTripsAndOtherTextFails)
     auto rows = Run("SELECT Date FROM Messages ORDER BY Id");
     ASSERT_NE(nullptr, rows);
     ASSERT_EQ(E_SUCCESS, rows->MoveNext());
-    pal::base::DateTime read;
+    pal::base::DateTime read = when;
+    ASSERT_EQ(E_SUCCESS, rows->GetDateTimeAt(0, read));
+    EXPECT_EQ(pal::base::DateTime(), read);  // NULL reads as the default value
+    ASSERT_EQ(E_SUCCESS, rows->MoveNext());
     ASSERT_EQ(E_SUCCESS, rows->GetDateTimeAt(0, read));
     EXPECT_EQ(when, read);
     for (int i = 0; i < 2; ++i) {
