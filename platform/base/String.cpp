@@ -32,8 +32,13 @@ void AppendUtf8(std::u16string& out, std::string_view in)
         }
         if (len > 1) {
             if (i + len > in.size()) {
+                // A sequence cut short by the end: one replacement for its lead and continuation bytes,
+                // and whatever follows them is read again.
+                std::size_t k = i + 1;
+                while (k < in.size() && (static_cast<unsigned char>(in[k]) & 0xC0) == 0x80) ++k;
                 out.push_back(0xFFFD);
-                break;
+                i = k;
+                continue;
             }
             cp = c & (0x7F >> len);
             bool ok = true;

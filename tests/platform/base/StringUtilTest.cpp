@@ -63,6 +63,8 @@ TEST(StringUtilTest, Utf8DecodingStopsAtNulAndReplacesInvalidSequences)
         {"a\xFF" "b", u"a\uFFFDb"},
         {"\xC3", u"\uFFFD"},
         {"\xC3(", u"\uFFFD("},
+        {"a\xF0(", u"a\uFFFD("},
+        {"end\xE2\x82", u"end\uFFFD"},
         {"\xC0\xAF", u"\uFFFD\uFFFD"},          // overlong '/'
         {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
         {"caf\xC3\xA9", u"caf\u00e9"},
