@@ -2,8 +2,6 @@
 
 #include <QChar>
 
-#include "IntegerText_p.h"
-
 namespace pal::base {
 
 namespace {
@@ -27,8 +25,11 @@ bool Character::IsWhitespace(mchar ch) { return QChar::isSpace(Code(ch)); }
 
 int Character::ToDigit(mchar ch, int radix)
 {
-    if (radix < 2 || radix > 36 || ch < 0 || ch > 0x7F) return -1;
-    const int d = detail::DigitValue(static_cast<char16_t>(ch));
+    if (radix < 2 || radix > 36) return -1;
+    int d = 99;
+    if (ch >= L'0' && ch <= L'9') d = ch - L'0';
+    else if (ch >= L'a' && ch <= L'z') d = ch - L'a' + 10;
+    else if (ch >= L'A' && ch <= L'Z') d = ch - L'A' + 10;
     return d < radix ? d : -1;
 }
 

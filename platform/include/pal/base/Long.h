@@ -1,43 +1,15 @@
 #pragma once
-// A boxed long. Parse accepts an optional '+' or '-' and then at least one digit of the radix (2..36,
-// letters in either case), nothing else: no blanks, no prefix. A value outside the range of long
-// fails. On failure Parse returns E_NUM_FORMAT (or E_INVALID_ARG for a bad radix) and leaves the
-// output as it was. ToString gives plain decimal text.
-#include <climits>
-
-#include "pal/base/Number.h"
+// A boxed long (see NumberBox for parsing and text).
+#include "pal/base/NumberBox.h"
 
 namespace pal::base {
 
-class Long : public Number {
+class Long : public NumberBox<long, Long> {
 public:
-    static constexpr long VALUE_MIN = LONG_MIN;
-    static constexpr long VALUE_MAX = LONG_MAX;
+    static constexpr long VALUE_MIN = std::numeric_limits<long>::min();
+    static constexpr long VALUE_MAX = std::numeric_limits<long>::max();
 
-    Long(long v = 0) : value(v) {}
-    Long(const Long&) = default;
-    Long& operator=(const Long&) = default;
-    ~Long() override = default;
-
-    int CompareTo(const Long& other) const { return Compare(value, other.value); }
-    static int Compare(long a, long b) { return a < b ? -1 : (a > b ? 1 : 0); }
-    bool Equals(const Object& other) const override;
-    int GetHashCode() const override;
-
-    char ToChar() const override { return static_cast<char>(value); }
-    short ToShort() const override { return static_cast<short>(value); }
-    int ToInt() const override { return static_cast<int>(value); }
-    long ToLong() const override { return static_cast<long>(value); }
-    long long ToLongLong() const override { return static_cast<long long>(value); }
-    float ToFloat() const override { return static_cast<float>(value); }
-    double ToDouble() const override { return static_cast<double>(value); }
-    String ToString() const override { return ToString(value); }
-    static String ToString(long v);
-
-    static result Parse(const String& text, long& out) { return Parse(text, 10, out); }
-    static result Parse(const String& text, int radix, long& out);
-
-    long value;
+    Long(long v = 0) : NumberBox(v) {}
 };
 
 }  // namespace pal::base

@@ -1,43 +1,15 @@
 #pragma once
-// A boxed long long. Parse accepts an optional '+' or '-' and then at least one digit of the radix (2..36,
-// letters in either case), nothing else: no blanks, no prefix. A value outside the range of long long
-// fails. On failure Parse returns E_NUM_FORMAT (or E_INVALID_ARG for a bad radix) and leaves the
-// output as it was. ToString gives plain decimal text.
-#include <climits>
-
-#include "pal/base/Number.h"
+// A boxed long long (see NumberBox for parsing and text).
+#include "pal/base/NumberBox.h"
 
 namespace pal::base {
 
-class LongLong : public Number {
+class LongLong : public NumberBox<long long, LongLong> {
 public:
-    static constexpr long long VALUE_MIN = LLONG_MIN;
-    static constexpr long long VALUE_MAX = LLONG_MAX;
+    static constexpr long long VALUE_MIN = std::numeric_limits<long long>::min();
+    static constexpr long long VALUE_MAX = std::numeric_limits<long long>::max();
 
-    LongLong(long long v = 0) : value(v) {}
-    LongLong(const LongLong&) = default;
-    LongLong& operator=(const LongLong&) = default;
-    ~LongLong() override = default;
-
-    int CompareTo(const LongLong& other) const { return Compare(value, other.value); }
-    static int Compare(long long a, long long b) { return a < b ? -1 : (a > b ? 1 : 0); }
-    bool Equals(const Object& other) const override;
-    int GetHashCode() const override;
-
-    char ToChar() const override { return static_cast<char>(value); }
-    short ToShort() const override { return static_cast<short>(value); }
-    int ToInt() const override { return static_cast<int>(value); }
-    long ToLong() const override { return static_cast<long>(value); }
-    long long ToLongLong() const override { return static_cast<long long>(value); }
-    float ToFloat() const override { return static_cast<float>(value); }
-    double ToDouble() const override { return static_cast<double>(value); }
-    String ToString() const override { return ToString(value); }
-    static String ToString(long long v);
-
-    static result Parse(const String& text, long long& out) { return Parse(text, 10, out); }
-    static result Parse(const String& text, int radix, long long& out);
-
-    long long value;
+    LongLong(long long v = 0) : NumberBox(v) {}
 };
 
 }  // namespace pal::base

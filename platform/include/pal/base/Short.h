@@ -1,43 +1,15 @@
 #pragma once
-// A boxed short. Parse accepts an optional '+' or '-' and then at least one digit of the radix (2..36,
-// letters in either case), nothing else: no blanks, no prefix. A value outside the range of short
-// fails. On failure Parse returns E_NUM_FORMAT (or E_INVALID_ARG for a bad radix) and leaves the
-// output as it was. ToString gives plain decimal text.
-#include <climits>
-
-#include "pal/base/Number.h"
+// A boxed short (see NumberBox for parsing and text).
+#include "pal/base/NumberBox.h"
 
 namespace pal::base {
 
-class Short : public Number {
+class Short : public NumberBox<short, Short> {
 public:
-    static constexpr short VALUE_MIN = SHRT_MIN;
-    static constexpr short VALUE_MAX = SHRT_MAX;
+    static constexpr short VALUE_MIN = std::numeric_limits<short>::min();
+    static constexpr short VALUE_MAX = std::numeric_limits<short>::max();
 
-    Short(short v = 0) : value(v) {}
-    Short(const Short&) = default;
-    Short& operator=(const Short&) = default;
-    ~Short() override = default;
-
-    int CompareTo(const Short& other) const { return Compare(value, other.value); }
-    static int Compare(short a, short b) { return a < b ? -1 : (a > b ? 1 : 0); }
-    bool Equals(const Object& other) const override;
-    int GetHashCode() const override;
-
-    char ToChar() const override { return static_cast<char>(value); }
-    short ToShort() const override { return static_cast<short>(value); }
-    int ToInt() const override { return static_cast<int>(value); }
-    long ToLong() const override { return static_cast<long>(value); }
-    long long ToLongLong() const override { return static_cast<long long>(value); }
-    float ToFloat() const override { return static_cast<float>(value); }
-    double ToDouble() const override { return static_cast<double>(value); }
-    String ToString() const override { return ToString(value); }
-    static String ToString(short v);
-
-    static result Parse(const String& text, short& out) { return Parse(text, 10, out); }
-    static result Parse(const String& text, int radix, short& out);
-
-    short value;
+    Short(short v = 0) : NumberBox(v) {}
 };
 
 }  // namespace pal::base
