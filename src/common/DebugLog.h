@@ -3,7 +3,6 @@
 // appended to a size-rotated file under "/Home/Logs/" and flushed, so it survives a crash. A file
 // is opened (and the banner written) at creation whatever the debug mode. Callers pass their own
 // function text and line. Formatting is type-safe: each argument prints by its real type.
-#include <type_traits>
 #include <vector>
 
 #include "Osp.h"
@@ -24,13 +23,7 @@ public:
     void AddLog(const char* function, int line, const wchar_t* format, const T& value)
     {
         Osp::Base::String text;
-        if constexpr (std::is_array_v<T>) {
-            // A literal prints as the text it is.
-            const std::remove_extent_t<T>* pointer = value;
-            text.Format(FORMAT_LIMIT, format, pointer);
-        } else {
-            text.Format(FORMAT_LIMIT, format, value);
-        }
+        text.Format(FORMAT_LIMIT, format, value);
         AddLine(function, line, text);
     }
 
