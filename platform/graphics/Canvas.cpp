@@ -11,6 +11,7 @@
 #include "pal/graphics/Bitmap.h"
 #include "pal/graphics/EnrichedText.h"
 #include "pal/graphics/internal/BitmapAccess.h"
+#include "pal/graphics/internal/CanvasAccess.h"
 #include "pal/graphics/internal/CanvasSurface.h"
 #include "pal/graphics/internal/QtBridge_p.h"
 
@@ -83,6 +84,24 @@ void PaintLayout(QImage& image, const QRect& clip, const Point& boxOnSurface, co
             penX += internal::GetCharAdvance(run.fontStyle, run.fontSize, c);
         }
     }
+}
+
+// Checks, paints and records one bitmap operation; area is in the canvas's coordinates.
+template <typename Paint>
+result DrawBitmapOp(const Canvas& canvas, DrawOpKind kind, const Rectangle& area, const Bitmap& bitmap, Paint paint)
+{
+    const auto surface = internal::CanvasAccess::GetSurface(canvas);
+    if (!surface) return internal::Report(E_INVALID_STATE);
+    if (bitmap.GetBitsPerPixel() == 0 || area.width <= 0 || area.height <= 0) return internal::Report(E_INVALID_ARG);
+    const Rectangle onSurface = internal::CanvasAccess::GetSurfaceArea(canvas);
+    const Point origin(onSurface.x, onSurface.y);
+    AreaPainter p(*surface, origin, Dimension(onSurface.width, onSurface.height));
+    paint(p.Painter());
+    p.End();
+    DrawOp op = MakeOp(kind, area, origin);
+    SetBitmap(op, bitmap);
+    surface->Record(std::move(op));
+    return internal::Report(E_SUCCESS);
 }
 
 }  // namespace
@@ -160,41 +179,24 @@ result Canvas::SetFont(const Font& font)
 
 result Canvas::DrawBitmap(const Point& at, const Bitmap& bitmap)
 {
-    if (!IsConstructed()) return internal::Report(E_INVALID_STATE);
-    if (bitmap.GetBitsPerPixel() == 0) return internal::Report(E_INVALID_ARG);
-    AreaPainter p(*m_surface, m_origin, m_size);
-    p.Painter().drawImage(QPoint(at.x, at.y), internal::BitmapImage(bitmap));
-    p.End();
-    DrawOp op = MakeOp(DrawOpKind::Bitmap, Rectangle(at.x, at.y, bitmap.GetWidth(), bitmap.GetHeight()), m_origin);
-    SetBitmap(op, bitmap);
-    m_surface->Record(std::move(op));
-    return internal::Report(E_SUCCESS);
+    const Rectangle area(at.x, at.y, bitmap.GetWidth(), bitmap.GetHeight());
+    return DrawBitmapOp(*this, DrawOpKind::Bitmap, area, bitmap, [&](QPainter& painter) {
+        painter.drawImage(QPoint(at.x, at.y), internal::BitmapImage(bitmap));
+    });
 }
 
 result Canvas::DrawBitmap(const Rectangle& area, const Bitmap& bitmap)
 {
-    if (!IsConstructed()) return internal::Report(E_INVALID_STATE);
-    if (bitmap.GetBitsPerPixel() == 0 || area.width <= 0 || area.height <= 0) return internal::Report(E_INVALID_ARG);
-    AreaPainter p(*m_surface, m_origin, m_size);
-    p.Painter().drawImage(ToQRect(area), internal::BitmapImage(bitmap));
-    p.End();
-    DrawOp op = MakeOp(DrawOpKind::Bitmap, area, m_origin);
-    SetBitmap(op, bitmap);
-    m_surface->Record(std::move(op));
-    return internal::Report(E_SUCCESS);
+    return DrawBitmapOp(*this, DrawOpKind::Bitmap, area, bitmap, [&](QPainter& painter) {
+        painter.drawImage(ToQRect(area), internal::BitmapImage(bitmap));
+    });
 }
 
 result Canvas::DrawNinePatchedBitmap(const Rectangle& area, const Bitmap& bitmap)
 {
-    if (!IsConstructed()) return internal::Report(E_INVALID_STATE);
-    if (bitmap.GetBitsPerPixel() == 0 || area.width <= 0 || area.height <= 0) return internal::Report(E_INVALID_ARG);
-    AreaPainter p(*m_surface, m_origin, m_size);
-    internal::NinePatch::Paint(p.Painter(), internal::BitmapImage(bitmap), ToQRect(area));
-    p.End();
-    DrawOp op = MakeOp(DrawOpKind::NinePatchBitmap, area, m_origin);
-    SetBitmap(op, bitmap);
-    m_surface->Record(std::move(op));
-    return internal::Report(E_SUCCESS);
+    return DrawBitmapOp(*this, DrawOpKind::NinePatchBitmap, area, bitmap, [&](QPainter& painter) {
+        internal::NinePatch::Paint(painter, internal::BitmapImage(bitmap), ToQRect(area));
+    });
 }
 
 result Canvas::DrawRectangle(const Rectangle& area)

@@ -11,6 +11,15 @@ namespace {
 
 [[nodiscard]] bool IsValidBox(const Dimension& size) { return size.width > 0 && size.height > 0; }
 
+// Stores an enumeration value when it is one of the values from low to high.
+template <typename T>
+result SetInRange(T& member, T value, T low, T high)
+{
+    if (value < low || value > high) return internal::Report(E_INVALID_ARG);
+    member = value;
+    return internal::Report(E_SUCCESS);
+}
+
 }  // namespace
 
 result EnrichedText::Construct(const Dimension& size)
@@ -36,23 +45,17 @@ result EnrichedText::SetSize(const Dimension& size)
 
 result EnrichedText::SetHorizontalAlignment(TextHorizontalAlignment alignment)
 {
-    if (alignment < TEXT_ALIGNMENT_LEFT || alignment > TEXT_ALIGNMENT_RIGHT) return internal::Report(E_INVALID_ARG);
-    m_horizontal = alignment;
-    return internal::Report(E_SUCCESS);
+    return SetInRange(m_horizontal, alignment, TEXT_ALIGNMENT_LEFT, TEXT_ALIGNMENT_RIGHT);
 }
 
 result EnrichedText::SetVerticalAlignment(TextVerticalAlignment alignment)
 {
-    if (alignment < TEXT_ALIGNMENT_TOP || alignment > TEXT_ALIGNMENT_BOTTOM) return internal::Report(E_INVALID_ARG);
-    m_vertical = alignment;
-    return internal::Report(E_SUCCESS);
+    return SetInRange(m_vertical, alignment, TEXT_ALIGNMENT_TOP, TEXT_ALIGNMENT_BOTTOM);
 }
 
 result EnrichedText::SetTextWrapStyle(TextWrapStyle style)
 {
-    if (style < TEXT_WRAP_NONE || style > TEXT_WRAP_WORD_WRAP) return internal::Report(E_INVALID_ARG);
-    m_wrap = style;
-    return internal::Report(E_SUCCESS);
+    return SetInRange(m_wrap, style, TEXT_WRAP_NONE, TEXT_WRAP_WORD_WRAP);
 }
 
 result EnrichedText::SetTextAbbreviationEnabled(bool enable)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "PixelProbe.h"
 #include "pal/base/ByteBuffer.h"
 #include "pal/graphics/Bitmap.h"
 
@@ -12,25 +13,11 @@ using pal::base::ByteBuffer;
 
 namespace {
 
-std::uint32_t PixelAt(Bitmap& bitmap, int x, int y)
-{
-    BufferInfo info;
-    EXPECT_EQ(bitmap.Lock(info), E_SUCCESS);
-    std::uint32_t v = 0;
-    std::memcpy(&v, static_cast<unsigned char*>(info.pPixels) + y * info.pitch + x * 4, 4);
-    bitmap.Unlock();
-    return v;
-}
+using pixelprobe::PixelAt;
 
 void FillDistinct(Bitmap& bitmap)
 {
-    BufferInfo info;
-    ASSERT_EQ(bitmap.Lock(info), E_SUCCESS);
-    for (int y = 0; y < info.height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(info.pPixels) + y * info.pitch);
-        for (int x = 0; x < info.width; ++x) row[x] = 0xFF000000u | static_cast<std::uint32_t>(y * 16 + x);
-    }
-    bitmap.Unlock();
+    pixelprobe::FillPixels(bitmap, [](int x, int y) { return 0xFF000000u | static_cast<std::uint32_t>(y * 16 + x); });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "PixelProbe.h"
 #include "pal/graphics/Bitmap.h"
 #include "pal/graphics/Canvas.h"
 #include "pal/graphics/EnrichedText.h"
@@ -27,25 +28,13 @@ constexpr std::uint32_t WHITE = 0xFFFFFFFFu;
 constexpr std::uint32_t BLACK = 0xFF000000u;
 constexpr std::uint32_t CLEAR = 0x00000000u;
 
-std::uint32_t PixelAt(const Bitmap& bitmap, int x, int y)
-{
-    BufferInfo info;
-    auto& b = const_cast<Bitmap&>(bitmap);
-    EXPECT_EQ(b.Lock(info), E_SUCCESS);
-    std::uint32_t v = 0;
-    std::memcpy(&v, static_cast<unsigned char*>(info.pPixels) + y * info.pitch + x * 4, 4);
-    b.Unlock();
-    return v;
-}
+using pixelprobe::PixelAt;
 
 // A bitmap from rows of pixels.
 void Paint(Bitmap& bitmap, int width, int height, const std::uint32_t* pixels)
 {
     ASSERT_EQ(bitmap.Construct(Dimension(width, height), BITMAP_PIXEL_FORMAT_ARGB8888), E_SUCCESS);
-    BufferInfo info;
-    ASSERT_EQ(bitmap.Lock(info), E_SUCCESS);
-    for (int y = 0; y < height; ++y) std::memcpy(static_cast<unsigned char*>(info.pPixels) + y * info.pitch, pixels + y * width, width * 4u);
-    bitmap.Unlock();
+    pixelprobe::FillPixels(bitmap, [&](int x, int y) { return pixels[y * width + x]; });
 }
 
 // The colour of each pixel of a row of the canvas's raster.

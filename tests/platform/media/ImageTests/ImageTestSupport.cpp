@@ -1,5 +1,7 @@
 #include "ImageTestSupport.h"
 
+#include "../../graphics/PixelProbe.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,17 +17,12 @@ namespace imagetest {
 
 namespace {
 
-std::unique_ptr<Bitmap> Make(int width, int height, std::uint32_t (*pixel)(int, int, std::uint32_t&), std::uint32_t seed)
+template <typename F>
+std::unique_ptr<Bitmap> Make(int width, int height, F pixel)
 {
     auto bitmap = std::make_unique<Bitmap>();
     EXPECT_EQ(bitmap->Construct(Dimension(width, height), BITMAP_PIXEL_FORMAT_ARGB8888), E_SUCCESS);
-    BufferInfo info;
-    EXPECT_EQ(bitmap->Lock(info), E_SUCCESS);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(info.pPixels) + y * info.pitch);
-        for (int x = 0; x < width; ++x) row[x] = pixel(x, y, seed);
-    }
-    bitmap->Unlock();
+    pixelprobe::FillPixels(*bitmap, pixel);
     return bitmap;
 }
 
@@ -33,26 +30,19 @@ std::unique_ptr<Bitmap> Make(int width, int height, std::uint32_t (*pixel)(int, 
 
 std::unique_ptr<Bitmap> MakeSolid(int width, int height, std::uint32_t argb)
 {
-    return Make(width, height, [](int, int, std::uint32_t& colour) { return colour; }, argb);
+    return Make(width, height, [argb](int, int) { return argb; });
 }
 
 std::unique_ptr<Bitmap> MakeNoise(int width, int height)
 {
-    return Make(width, height, [](int, int, std::uint32_t& state) {
+    std::uint32_t state = 12345u;
+    return Make(width, height, [&state](int, int) {
         state = state * 1664525u + 1013904223u;
         return 0xFF000000u | (state >> 8);
-    }, 12345u);
+    });
 }
 
-std::uint32_t PixelAt(Bitmap& bitmap, int x, int y)
-{
-    BufferInfo info;
-    EXPECT_EQ(bitmap.Lock(info), E_SUCCESS);
-    std::uint32_t v = 0;
-    std::memcpy(&v, static_cast<unsigned char*>(info.pPixels) + y * info.pitch + x * 4, 4);
-    bitmap.Unlock();
-    return v;
-}
+std::uint32_t PixelAt(Bitmap& bitmap, int x, int y) { return pixelprobe::PixelAt(bitmap, x, y); }
 
 std::vector<unsigned char> Encode(const Bitmap& bitmap, int format)
 {
