@@ -18,7 +18,7 @@ mchar Character::ToLower(mchar ch) { return static_cast<mchar>(QChar::toLower(Co
 mchar Character::ToUpper(mchar ch) { return static_cast<mchar>(QChar::toUpper(Code(ch))); }
 bool Character::IsDigit(mchar ch) { return QChar::isDigit(Code(ch)); }
 bool Character::IsLetter(mchar ch) { return QChar::isLetter(Code(ch)); }
-bool Character::IsLetterOrDigit(mchar ch) { return QChar::isLetterOrNumber(Code(ch)) && (IsLetter(ch) || IsDigit(ch)); }
+bool Character::IsLetterOrDigit(mchar ch) { return IsLetter(ch) || IsDigit(ch); }
 bool Character::IsLower(mchar ch) { return QChar::isLower(Code(ch)); }
 bool Character::IsUpper(mchar ch) { return QChar::isUpper(Code(ch)); }
 bool Character::IsWhitespace(mchar ch) { return QChar::isSpace(Code(ch)); }

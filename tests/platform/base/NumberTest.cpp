@@ -1,4 +1,5 @@
 #include "pal/base/Boolean.h"
+#include "pal/base/Character.h"
 #include "pal/base/Double.h"
 #include "pal/base/Float.h"
 #include "pal/base/Integer.h"
@@ -144,4 +145,32 @@ TEST(NumberTest, BoxedValuesCompareByValueAndTypeOnly)
     EXPECT_TRUE(Boolean::Parse(String("TRUE"), false));
     EXPECT_FALSE(Boolean::Parse(String("TRUE"), true));
     EXPECT_LT(Integer(-1).CompareTo(Integer(1)), 0);
+}
+
+TEST(NumberTest, CharacterClassifiesAndMapsUnicodeLetters)
+{
+    const struct {
+        mchar ch;
+        bool digit, letter, space;
+        mchar lower, upper;
+    } cases[] = {
+        {L'7', true, false, false, L'7', L'7'},
+        {L'a', false, true, false, L'a', L'A'},
+        {L'\u00c9', false, true, false, L'\u00e9', L'\u00c9'},
+        {L'\u03a3', false, true, false, L'\u03c3', L'\u03a3'},
+        {L' ', false, false, true, L' ', L' '},
+        {L'\t', false, false, true, L'\t', L'\t'},
+        {L'-', false, false, false, L'-', L'-'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.ch));
+        EXPECT_EQ(Character::IsDigit(c.ch), c.digit);
+        EXPECT_EQ(Character::IsLetter(c.ch), c.letter);
+        EXPECT_EQ(Character::IsWhitespace(c.ch), c.space);
+        EXPECT_EQ(Character::ToLower(c.ch), c.lower);
+        EXPECT_EQ(Character::ToUpper(c.ch), c.upper);
+    }
+    EXPECT_EQ(Character::ToDigit(L'f', 16), 15);
+    EXPECT_EQ(Character::ToDigit(L'g', 16), -1);
+    EXPECT_EQ(Character::ToDigit(L'1', 1), -1);
 }
