@@ -1,6 +1,7 @@
 #include "common/DataManager.h"
 
 #include <functional>
+#include <memory>
 
 #include "common/DebugLog.h"
 #include "pal/base/DateTime.h"

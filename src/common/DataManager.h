@@ -11,7 +11,6 @@
 // GetOlderMessages match the whole number. An empty number addresses no conversation, except in
 // DeleteDraftMessages, where it means the drafts of every conversation.
 #include <map>
-#include <memory>
 #include <vector>
 
 #include "Osp.h"
@@ -20,11 +19,7 @@
 #include "conversation/MessageObject.h"
 #include "pal/base/String.h"
 
-namespace pal::io {
-class Database;
-class DbEnumerator;
-class DbStatement;
-}  // namespace pal::io
+namespace pal::io { class Database; }
 
 class DataManager {
 public:
