@@ -5,11 +5,12 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <atomic>
 #include <string>
 
 #include "ImageSource_p.h"
+#include "ImageUrlRequest_p.h"
 #include "pal/base/ByteBuffer.h"
-#include "pal/graphics/internal/BitmapAccess.h"
 #include "pal/graphics/internal/QtBridge_p.h"
 #include "pal/io/DeviceRoot.h"
 
@@ -26,6 +27,8 @@ constexpr int COMPRESS_QUALITIES[] = {75, 60, 45, 30, 20, 10};
 constexpr double COMPRESS_SHRINK = 0.75;
 constexpr int COMPRESS_MIN_SIDE = 8;
 
+std::atomic<long> g_nextRequestId{1};
+
 result Fail(result r)
 {
     ImageSource::Report(r);
@@ -41,31 +44,6 @@ Bitmap* FailN(result r)
 [[nodiscard]] bool IsKnownPixelFormat(BitmapPixelFormat f)
 {
     return f == pal::graphics::BITMAP_PIXEL_FORMAT_RGB565 || f == pal::graphics::BITMAP_PIXEL_FORMAT_ARGB8888;
-}
-
-// Decodes data, fitted inside the box when boxWidth > 0.
-Bitmap* DecodeBytes(const QByteArray& data, BitmapPixelFormat pixelFormat, int boxWidth, int boxHeight,
-                    const pal::base::String& name)
-{
-    QSize scaled;
-    if (boxWidth > 0) {
-        QSize size;
-        const result r = ImageSource::ReadSize(data, size);
-        if (r != E_SUCCESS) return FailN(r);
-        scaled = ImageSource::FitInside(size, boxWidth, boxHeight);
-    }
-    QImage image;
-    const result decoded = ImageSource::Decode(data, scaled, image);
-    if (decoded != E_SUCCESS) return FailN(decoded);
-    auto* bitmap = new Bitmap();
-    const result r = pal::graphics::internal::ConstructFromImage(*bitmap, image, pixelFormat);
-    if (r != E_SUCCESS) {
-        delete bitmap;
-        return FailN(r);
-    }
-    pal::graphics::internal::BitmapAccess::SetName(*bitmap, name);
-    ImageSource::Report(E_SUCCESS);
-    return bitmap;
 }
 
 QByteArray ToBytes(const pal::base::ByteBuffer& buffer)
@@ -153,11 +131,11 @@ pal::base::ByteBuffer* ToBufferN(const QByteArray& bytes)
 
 }  // namespace
 
-result Image::Construct()
-{
-    m_constructed = true;
-    return Fail(E_SUCCESS);
-}
+Image::Image() = default;
+
+Image::~Image() = default;
+
+result Image::Construct() { return Fail(E_SUCCESS); }
 
 Bitmap* Image::DecodeN(const pal::base::String& srcPath, BitmapPixelFormat pixelFormat) const
 {
@@ -174,7 +152,7 @@ Bitmap* Image::DecodeN(const pal::base::String& srcPath, BitmapPixelFormat pixel
     QByteArray data;
     const result r = ImageSource::ReadDeviceFile(srcPath, MAX_SOURCE_BYTES, data);
     if (r != E_SUCCESS) return FailN(r);
-    return DecodeBytes(data, pixelFormat, destWidth, destHeight, srcPath);
+    return ImageSource::DecodeBitmapN(data, pixelFormat, destWidth, destHeight, srcPath);
 }
 
 Bitmap* Image::DecodeN(const pal::base::ByteBuffer& srcBuf, ImageFormat srcFormat, BitmapPixelFormat pixelFormat) const
@@ -192,7 +170,7 @@ Bitmap* Image::DecodeN(const pal::base::ByteBuffer& srcBuf, ImageFormat /*srcFor
     if (srcBuf.GetLimit() > MAX_SOURCE_BYTES) return FailN(E_OVERFLOW);
     const QByteArray data = ToBytes(srcBuf);
     if (data.isEmpty()) return FailN(E_INVALID_ARG);
-    return DecodeBytes(data, pixelFormat, destWidth, destHeight, pal::base::String());
+    return ImageSource::DecodeBitmapN(data, pixelFormat, destWidth, destHeight, pal::base::String());
 }
 
 result Image::EncodeToFile(const Bitmap& srcBitmap, ImageFormat destFormat, const pal::base::String& destPath,
@@ -253,6 +231,21 @@ result Image::CompressJpeg(const pal::base::String& srcPath, const pal::base::St
     }
     if (r == E_SUCCESS) r = WriteDeviceFile(destPath, bytes, true);
     return Fail(r);
+}
+
+result Image::DecodeUrl(const pal::base::utility::Uri& srcImageUrl, BitmapPixelFormat colorFormat, int destWidth,
+                        int destHeight, long& requestId, IImageDecodeUrlEventListener& listener, long /*timeout*/)
+{
+    if (!IsKnownPixelFormat(colorFormat) || destWidth <= 0 || destHeight <= 0) return Fail(E_INVALID_ARG);
+    if (!m_urlRequests) m_urlRequests = std::make_shared<UrlRequests>();
+    const long id = g_nextRequestId.fetch_add(1);
+    auto request = std::make_shared<internal::ImageUrlRequest>(id, colorFormat, destWidth, destHeight, listener,
+                                                               m_urlRequests);
+    const result r = request->Start(srcImageUrl);
+    if (r != E_SUCCESS) return Fail(r);
+    m_urlRequests->active.emplace(id, std::move(request));
+    requestId = id;
+    return Fail(E_SUCCESS);
 }
 
 ImageFormat Image::GetImageFormat(const pal::base::String& srcPath) const

@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
+#include <memory>
 #include <string>
 
+#include "pal/graphics/internal/BitmapAccess.h"
+#include "pal/graphics/internal/QtBridge_p.h"
 #include "pal/io/DeviceRoot.h"
 #include "pal/media/Image.h"
 
@@ -72,6 +75,26 @@ result ImageSource::Decode(const QByteArray& data, const QSize& scaledSize, QIma
     if (!reader.read(&decoded) || decoded.isNull()) return E_PARSING_FAILED;
     image = std::move(decoded);
     return E_SUCCESS;
+}
+
+pal::graphics::Bitmap* ImageSource::DecodeBitmapN(const QByteArray& data, pal::graphics::BitmapPixelFormat pixelFormat,
+                                                  int boxWidth, int boxHeight, const pal::base::String& name)
+{
+    QSize scaled;
+    result r = E_SUCCESS;
+    if (boxWidth > 0) {
+        QSize size;
+        r = ReadSize(data, size);
+        scaled = FitInside(size, boxWidth, boxHeight);
+    }
+    QImage image;
+    if (r == E_SUCCESS) r = Decode(data, scaled, image);
+    auto bitmap = std::make_unique<pal::graphics::Bitmap>();
+    if (r == E_SUCCESS) r = pal::graphics::internal::ConstructFromImage(*bitmap, image, pixelFormat);
+    Report(r);
+    if (r != E_SUCCESS) return nullptr;
+    pal::graphics::internal::BitmapAccess::SetName(*bitmap, name);
+    return bitmap.release();
 }
 
 QSize ImageSource::FitInside(const QSize& picture, int boxWidth, int boxHeight)

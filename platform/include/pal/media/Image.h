@@ -5,21 +5,25 @@
 // Decoding refuses sources larger than MAX_SOURCE_BYTES or MAX_SOURCE_PIXELS (E_OVERFLOW), so data
 // from a peer cannot exhaust memory. The EXIF orientation is not applied: callers read it
 // (pal::content::ContentManagerUtil::GetImageMetaN) and rotate.
+#include <memory>
+
 #include "pal/base/Object.h"
 #include "pal/base/Result.h"
 #include "pal/base/String.h"
 #include "pal/graphics/Bitmap.h"
 #include "pal/graphics/GraphicsTypes.h"
+#include "pal/media/IImageDecodeUrlEventListener.h"
 #include "pal/media/MediaTypes.h"
 
 namespace pal::base { class ByteBuffer; }
+namespace pal::base::utility { class Uri; }
 
 namespace pal::media {
 
 class Image : public pal::base::Object {
 public:
-    Image() = default;
-    ~Image() override = default;
+    Image();
+    ~Image() override;
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
@@ -46,6 +50,15 @@ public:
     pal::base::ByteBuffer* CompressJpegN(const pal::base::ByteBuffer& srcImageBuf, int limitSize) const;
     result CompressJpeg(const pal::base::String& srcPath, const pal::base::String& destPath, int limitSize) const;
 
+    // Downloads a picture (http or https, redirects not followed) and decodes it fitted inside
+    // destWidth x destHeight like DecodeN; the answer comes to the listener (not owned; it must
+    // outlive the request or this Image). requestId receives the request's id. Deleting the Image
+    // cancels its requests silently. The transport's time-outs apply; timeout is not used.
+    // E_INVALID_ARG for a URI that is not http(s) or a bad box; then no answer follows.
+    result DecodeUrl(const pal::base::utility::Uri& srcImageUrl, pal::graphics::BitmapPixelFormat colorFormat,
+                     int destWidth, int destHeight, long& requestId, IImageDecodeUrlEventListener& listener,
+                     long timeout);
+
     // The format of a file by its content; IMG_FORMAT_NONE with the reason in GetLastResult().
     ImageFormat GetImageFormat(const pal::base::String& srcPath) const;
 
@@ -53,8 +66,10 @@ public:
     static constexpr long long MAX_SOURCE_BYTES = 32LL * 1024 * 1024;
     static constexpr long long MAX_SOURCE_PIXELS = 50LL * 1000 * 1000;
 
+    struct UrlRequests;  // opaque; defined inside the layer
+
 private:
-    bool m_constructed = false;
+    std::shared_ptr<UrlRequests> m_urlRequests;
 };
 
 }  // namespace pal::media
