@@ -84,13 +84,13 @@ bool IsTrimmed(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c =
 
 std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
-// Renders one conversion of a format. spec holds flags/width/precision, conv the letter.
-std::u16string RenderArg(const std::string& spec, char conv, const detail::FormatArg& a)
+// Renders one conversion of a format. flags holds the flags, width and precision, conv the letter.
+std::u16string RenderArg(const std::string& flags, char conv, const detail::FormatArg& a)
 {
     using K = detail::FormatArg::Kind;
     char buf[512];
     auto numeric = [&](char letter) -> std::u16string {
-        std::string f = "%" + spec;
+        std::string f = "%" + flags;
         switch (a.kind) {
         case K::Signed:
         case K::Char:
@@ -126,7 +126,7 @@ std::u16string RenderArg(const std::string& spec, char conv, const detail::Forma
     case 'f': case 'g': case 'e': case 'G': case 'E': {
         if (a.kind == K::Text) return a.text;
         double v = a.kind == K::Double ? a.d : (a.kind == K::Unsigned || a.kind == K::Pointer) ? static_cast<double>(a.u) : static_cast<double>(a.i);
-        std::string f = "%" + spec + conv;
+        std::string f = "%" + flags + conv;
         std::snprintf(buf, sizeof buf, f.c_str(), v);
         return Ascii(buf);
     }
@@ -146,14 +146,14 @@ std::u16string RenderArg(const std::string& spec, char conv, const detail::Forma
         if (a.kind != K::Text) return numeric('d');
         std::u16string t = a.text;
         // Precision limits the characters printed, width pads on the left (or right with '-').
-        std::size_t dot = spec.find('.');
+        std::size_t dot = flags.find('.');
         if (dot != std::string::npos) {
-            int prec = std::atoi(spec.c_str() + dot + 1);
+            int prec = std::atoi(flags.c_str() + dot + 1);
             if (prec >= 0 && static_cast<std::size_t>(prec) < t.size()) t.resize(prec);
         }
-        bool left = spec.find('-') != std::string::npos;
+        bool left = flags.find('-') != std::string::npos;
         std::string w;
-        for (char ch : spec.substr(0, dot)) if (ch >= '0' && ch <= '9') w += ch;
+        for (char ch : flags.substr(0, dot)) if (ch >= '0' && ch <= '9') w += ch;
         std::size_t width = w.empty() ? 0 : static_cast<std::size_t>(std::atoi(w.c_str()));
         if (t.size() < width) {
             std::u16string pad(width - t.size(), u' ');
@@ -445,10 +445,10 @@ result String::FormatList(int maxLength, const String& format, const std::vector
         }
         // flags, width, precision, then length modifiers, then the conversion letter
         std::size_t j = i + 1;
-        std::string spec;
+        std::string flags;
         while (j < f.size() && (f[j] == u'-' || f[j] == u'+' || f[j] == u' ' || f[j] == u'#' || f[j] == u'0' ||
                                 (f[j] >= u'1' && f[j] <= u'9') || f[j] == u'.')) {
-            spec.push_back(static_cast<char>(f[j]));
+            flags.push_back(static_cast<char>(f[j]));
             ++j;
         }
         while (j < f.size() && (f[j] == u'l' || f[j] == u'h' || f[j] == u'L' || f[j] == u'z' || f[j] == u'j' || f[j] == u't'))
@@ -458,7 +458,7 @@ result String::FormatList(int maxLength, const String& format, const std::vector
         i = j;
         if (conv > 0x7F) continue;
         if (next < args.size()) {
-            out += RenderArg(spec, static_cast<char>(conv), args[next]);
+            out += RenderArg(flags, static_cast<char>(conv), args[next]);
         }
         ++next;
     }
