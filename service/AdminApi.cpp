@@ -130,6 +130,7 @@ AdminApi::Answer AdminApi::Status() const
                              {QStringLiteral("admin_port"), m_port},
                              {QStringLiteral("stream_sessions"), m_stream.SessionCount()},
                              {QStringLiteral("stalled_requests"), m_rest.StalledCount()},
+                             {QStringLiteral("delayed_requests"), m_rest.DelayedCount()},
                              {QStringLiteral("unexpected"), m_unexpected.Count()}}};
 }
 

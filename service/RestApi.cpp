@@ -121,9 +121,9 @@ bool RestApi::Listen(const CertificateAuthority& authority, int port, QString& e
 
 void RestApi::ReleaseStalled()
 {
-    for (const auto& responder : m_stalled) {
-        if (QTcpSocket* socket = responder->socket()) {
-            socket->abort();
+    for (const Held& held : m_stalled) {
+        if (held.socket != nullptr) {
+            held.socket->abort();
         }
     }
     m_stalled.clear();
@@ -150,7 +150,8 @@ void RestApi::Handle(const QHttpServerRequest& request, QHttpServerResponder&& r
     const QString described = RequestCheck::Describe(rest);
     if (m_faults.Stalls(rest.name)) {
         qInfo().noquote() << "REST" << described << "-> stalled";
-        m_stalled.push_back(std::make_shared<QHttpServerResponder>(std::move(responder)));
+        QPointer<QTcpSocket> socket(responder.socket());
+        m_stalled.push_back(Held{std::make_shared<QHttpServerResponder>(std::move(responder)), socket});
         return;
     }
     const int failStatus = m_faults.FailStatus(rest.name);
@@ -163,7 +164,9 @@ void RestApi::Handle(const QHttpServerRequest& request, QHttpServerResponder&& r
     // Answer later; the socket may be gone by then.
     auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
     QPointer<QTcpSocket> socket(held->socket());
-    QTimer::singleShot(m_faults.restDelayMs, &m_context, [held, socket, reply]() {
+    ++m_delayed;
+    QTimer::singleShot(m_faults.restDelayMs, &m_context, [this, held, socket, reply]() {
+        --m_delayed;
         if (socket != nullptr && socket->state() == QAbstractSocket::ConnectedState) {
             WriteReply(*held, reply);
         }

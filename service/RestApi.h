@@ -9,6 +9,8 @@
 
 #include <QHttpServer>
 #include <QObject>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QString>
 
 #include <memory>
@@ -34,6 +36,8 @@ public:
     // Closes the connections of the requests held by a stall.
     void ReleaseStalled();
     [[nodiscard]] int StalledCount() const { return static_cast<int>(m_stalled.size()); }
+    // Answers waiting for the slow-reply delay.
+    [[nodiscard]] int DelayedCount() const { return m_delayed; }
 
 private:
     void Handle(const QHttpServerRequest& request, QHttpServerResponder&& responder);
@@ -46,5 +50,11 @@ private:
     QHttpServer m_server;
     QObject m_context; // owns the timers of delayed answers, so none fires after the API is gone
     int m_port = 0;
-    std::vector<std::shared_ptr<QHttpServerResponder>> m_stalled;
+    int m_delayed = 0;
+    struct Held
+    {
+        std::shared_ptr<QHttpServerResponder> responder;
+        QPointer<QTcpSocket> socket; // the server deletes a socket whose client went away
+    };
+    std::vector<Held> m_stalled;
 };

@@ -1,9 +1,11 @@
 #include "ServiceFixture.h"
 #include "StreamTestClient.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
@@ -101,7 +103,6 @@ TEST_F(MessagingTest, OfflineRecipientGetsAPushAndThePollHoldsTheMessage)
     EXPECT_EQ(Inner(chunk, "message_received").value(QStringLiteral("text")).toString(), QStringLiteral("are you there"));
     const QByteArray poll = Rest(QStringLiteral("/1/get_recent_messages?format=json") + Auth(b)).body;
     EXPECT_TRUE(poll.contains("\"location\":{\"lat\":0,\"lon\":0},\"message_seq\":3,\"message_token\":")) << poll.toStdString();
-    const QString token = QString::number(static_cast<qint64>(sent.value(QStringLiteral("message_token")).toDouble()));
     EXPECT_TRUE(poll.contains("\"text\":\"are you there\""));
     EXPECT_EQ(UnexpectedCount(), 0);
 }
@@ -160,5 +161,106 @@ TEST_F(MessagingTest, SimulatedAccountReceivesSendsAndDelivers)
               "{\"status\":1}");
     const QJsonArray notices = AdminGet(QStringLiteral("/admin/notices?to=34600999001")).value(QStringLiteral("notices")).toArray();
     ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(UnexpectedCount(), 0);
+}
+
+TEST_F(MessagingTest, PictureRoundTripThroughTheFileHost)
+{
+    StreamTestClient streamA;
+    StreamTestClient streamB;
+    const Device a = Online(QStringLiteral("600333777"), streamA);
+    const Device b = Online(QStringLiteral("600333888"), streamB);
+    const QByteArray jpeg = QByteArray("\xff\xd8\xff\xe0") + QByteArray(3000, 'j') + QByteArray("\r\n--xx\xff\xd9");
+    const QByteArray body = "--xxxxxxxxxxxxx\r\nContent-Disposition: form-data; name=\"file\"; filename=\"/IMG_0001.jpg\"\r\n"
+                            "Content-Type: application/octet-stream\r\n\r\n"
+                            + jpeg + "\r\n--xxxxxxxxxxxxx--\r\n";
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(jpeg, QCryptographicHash::Md5).toHex());
+    const QString upload = QStringLiteral("/1/file_upload?offset=0&udid=%1&checksum=%2&filetype=jpg&seq=9&filesize=%3");
+    const QByteArray multipart = "multipart/form-data; boundary=xxxxxxxxxxxxx";
+
+    // The size must be the data's, not a buffer's capacity.
+    EXPECT_EQ(Rest(upload.arg(a.udid, md5).arg(jpeg.size() + 10), body, multipart).status, 400);
+    EXPECT_EQ(AdminGet(QStringLiteral("/admin/unexpected")).value(QStringLiteral("count")).toInt(), 1);
+    AdminPost(QStringLiteral("/admin/unexpected/clear"), QJsonObject{});
+
+    const HttpResult uploaded = Rest(upload.arg(a.udid, md5).arg(jpeg.size()), body, multipart);
+    ASSERT_EQ(uploaded.status, 200);
+    const QRegularExpressionMatch id =
+        QRegularExpression(QStringLiteral("^<\\?xml version=\"1.0\"\\?><reply><Status>1</Status><object_id>(\\d+)</object_id><Reason></Reason></reply>$"))
+            .match(QString::fromLatin1(uploaded.body));
+    ASSERT_TRUE(id.hasMatch()) << uploaded.body.toStdString();
+
+    const QByteArray media = "{\"to_number\":\"+" + b.phone.toLatin1()
+                             + "\",\"location\":{\"lon\":1e-08,\"lat\":1e-09},\"media_type\":1,\"object_id\": "
+                             + id.captured(1).toLatin1() + " ,\"thumbnail\":\"FFD8FFD9\",\"seq\": 9 }";
+    const QJsonObject sent = RestJson(QStringLiteral("/1/send_media?format=json") + Auth(a), media);
+    ASSERT_EQ(sent.value(QStringLiteral("status")).toInt(), 1);
+
+    StreamTestClient::Chunk chunk;
+    ASSERT_TRUE(streamB.NextMessage(chunk));
+    const QJsonObject received = Inner(chunk, "message_received");
+    EXPECT_EQ(received.value(QStringLiteral("download_id")).toString(), id.captured(1));
+    EXPECT_EQ(received.value(QStringLiteral("thumbnail")).toString(), QStringLiteral("FFD8FFD9"));
+    EXPECT_EQ(received.value(QStringLiteral("message_type")).toInt(), 1);
+    const QString bucket = received.value(QStringLiteral("bucket_name")).toString();
+    ASSERT_FALSE(bucket.isEmpty());
+
+    const HttpResult redirect =
+        Rest(QStringLiteral("/1/file_download?bucket=%1&object_id=%2&filetype=jpg").arg(bucket, id.captured(1)));
+    ASSERT_EQ(redirect.status, 302);
+    const QUrl location(QString::fromLatin1(redirect.location));
+    ASSERT_EQ(location.scheme(), QStringLiteral("https"));
+    EXPECT_EQ(location.port(), m_service->RestPort());
+    const HttpResult picture = Rest(location.path());
+    EXPECT_EQ(picture.status, 200);
+    EXPECT_EQ(picture.body, jpeg);
+    EXPECT_EQ(Rest(QStringLiteral("/1/file_download?bucket=%1&object_id=77&filetype=jpg").arg(bucket)).status, 404);
+    EXPECT_EQ(Rest(QStringLiteral("/1/picture/..%2Fx/1.jpg")).status, 404);
+    EXPECT_EQ(UnexpectedCount(), 0);
+}
+
+TEST_F(MessagingTest, AddressBookMatchingAndJoinsOfItsNumbers)
+{
+    StreamTestClient streamA;
+    Device a = Online(QStringLiteral("600555111"), streamA);
+    const Device b = Activate(QStringLiteral("34"), QStringLiteral("600555222"));
+    const QByteArray book = "{\"address_book_list\":[{\"name\":\" Bea \",\"phone_list\":[\"600 555 222\",\"+44 7700 900123\"]},"
+                            "{\"name\":\"Dan\",\"phone_list\":[\"0034600555333\"]},{\"name\":\"Empty\",\"phone_list\":[]}],"
+                            "\"gennum\":3}";
+    const HttpResult shared = Rest(QStringLiteral("/1/share_address_book?format=json") + Auth(a), book);
+    EXPECT_EQ(shared.body,
+              "{\"registered_numbers\":[{\"original_number\":\"600 555 222\",\"canonized_number\":\"34600555222\"}],"
+              "\"not_registered_numbers\":[{\"original_number\":\"+44 7700 900123\",\"canonized_number\":\"447700900123\"},"
+              "{\"original_number\":\"0034600555333\",\"canonized_number\":\"34600555333\"}]}");
+
+    // The book is there now, so the next confirmation no longer asks for it.
+    StreamTestClient::Chunk confirmation;
+    ASSERT_TRUE(streamA.Authenticate(a.udid, a.deviceKey, DeveloperKey(), &a.accessToken, &confirmation));
+    EXPECT_EQ(confirmation.data, "{\"status\":0}");
+
+    // Dan joins while A is online; the stream tells A with A's own spelling of the number.
+    (void)Activate(QStringLiteral("34"), QStringLiteral("600555333"));
+    StreamTestClient::Chunk chunk;
+    ASSERT_TRUE(streamA.NextMessage(chunk));
+    EXPECT_EQ(chunk.data, "{\"registered_numbers\":[{\"original_number\":\"0034600555333\",\"canonized_number\":\"34600555333\"}]}");
+
+    // Bea leaves while A is offline; A's push id hears of it.
+    ASSERT_EQ(Rest(QStringLiteral("/1/update_phone?format=json&push_token=push-a&udid=") + a.udid
+                   + QStringLiteral("&system_version=2.0.4")).body,
+              "{\"status\":1}");
+    AdminPost(QStringLiteral("/admin/stream/drop"), QJsonObject{{QStringLiteral("phone"), a.phone}});
+    ASSERT_TRUE(streamA.WaitClosed());
+    ASSERT_TRUE(WaitFor([this, &a]() {
+        return !AdminGet(QStringLiteral("/admin/accounts?phone=") + a.phone)
+                    .value(QStringLiteral("accounts")).toArray()[0].toObject().value(QStringLiteral("online")).toBool();
+    }));
+    EXPECT_EQ(RestJson(QStringLiteral("/1/deactivate?format=json&phone_number=600555222&device_key=")
+                       + QString::fromLatin1(b.deviceKey) + QStringLiteral("&udid=") + b.udid
+                       + QStringLiteral("&country_idd_code=34"))
+                  .value(QStringLiteral("status")).toInt(),
+              1);
+    const QJsonArray pushes = AdminGet(QStringLiteral("/admin/push?token=push-a")).value(QStringLiteral("push")).toArray();
+    ASSERT_EQ(pushes.size(), 1);
+    EXPECT_EQ(pushes[0].toObject().value(QStringLiteral("text")).toString(), QStringLiteral("unregistered_number : +34600555222"));
     EXPECT_EQ(UnexpectedCount(), 0);
 }

@@ -15,7 +15,9 @@ bool StreamTestClient::Connect(int port, const QByteArray& caPem, int limitMs)
     ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
     m_socket.setSslConfiguration(ssl);
     m_socket.connectToHostEncrypted(QStringLiteral("localhost"), static_cast<quint16>(port));
-    return ServiceFixture::WaitFor([this]() { return m_socket.isEncrypted(); }, limitMs);
+    (void)ServiceFixture::WaitFor(
+        [this]() { return m_socket.isEncrypted() || m_socket.state() == QAbstractSocket::UnconnectedState; }, limitMs);
+    return m_socket.isEncrypted();
 }
 
 void StreamTestClient::SendRequest(const QString& udid, const QString& accessToken, int gennum)
@@ -123,6 +125,16 @@ bool StreamTestClient::WaitClosed(int limitMs)
         [this]() {
             m_buffer.append(m_socket.readAll());
             return m_socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        limitMs);
+}
+
+bool StreamTestClient::WaitForBytes(const QByteArray& text, int limitMs)
+{
+    return ServiceFixture::WaitFor(
+        [this, &text]() {
+            m_buffer.append(m_socket.readAll());
+            return m_buffer.contains(text);
         },
         limitMs);
 }

@@ -27,6 +27,8 @@ public:
     [[nodiscard]] bool Authenticate(const QString& udid, const QByteArray& deviceKey, const QByteArray& developerKey,
                                     QByteArray* token = nullptr, Chunk* confirmation = nullptr);
     [[nodiscard]] bool IsConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    // Waits until the bytes received and not yet parsed contain the text.
+    [[nodiscard]] bool WaitForBytes(const QByteArray& text, int limitMs = 10000);
     // Waits until the service closed the connection.
     [[nodiscard]] bool WaitClosed(int limitMs = 10000);
 
