@@ -38,37 +38,27 @@ result JsonArray::GetAt(int index, IJsonValue*& out) const
 
 result JsonArray::GetAt(int index, JsonString*& out) const
 {
-    IJsonValue* v = nullptr;
-    const result found = GetAt(index, v);
-    return detail::Narrow(found, v, JSON_TYPE_STRING, out);
+    return detail::Lookup(*this, index, JSON_TYPE_STRING, out);
 }
 
 result JsonArray::GetAt(int index, JsonNumber*& out) const
 {
-    IJsonValue* v = nullptr;
-    const result found = GetAt(index, v);
-    return detail::Narrow(found, v, JSON_TYPE_NUMBER, out);
+    return detail::Lookup(*this, index, JSON_TYPE_NUMBER, out);
 }
 
 result JsonArray::GetAt(int index, JsonBool*& out) const
 {
-    IJsonValue* v = nullptr;
-    const result found = GetAt(index, v);
-    return detail::Narrow(found, v, JSON_TYPE_BOOL, out);
+    return detail::Lookup(*this, index, JSON_TYPE_BOOL, out);
 }
 
 result JsonArray::GetAt(int index, JsonObject*& out) const
 {
-    IJsonValue* v = nullptr;
-    const result found = GetAt(index, v);
-    return detail::Narrow(found, v, JSON_TYPE_OBJECT, out);
+    return detail::Lookup(*this, index, JSON_TYPE_OBJECT, out);
 }
 
 result JsonArray::GetAt(int index, JsonArray*& out) const
 {
-    IJsonValue* v = nullptr;
-    const result found = GetAt(index, v);
-    return detail::Narrow(found, v, JSON_TYPE_ARRAY, out);
+    return detail::Lookup(*this, index, JSON_TYPE_ARRAY, out);
 }
 
 result JsonArray::RemoveAt(int index, bool deallocate)

@@ -65,37 +65,27 @@ result JsonObject::GetValue(const String* key, IJsonValue*& out) const
 
 result JsonObject::GetValue(const String* key, JsonString*& out) const
 {
-    IJsonValue* v = nullptr;
-    const result found = GetValue(key, v);
-    return detail::Narrow(found, v, JSON_TYPE_STRING, out);
+    return detail::Lookup(*this, key, JSON_TYPE_STRING, out);
 }
 
 result JsonObject::GetValue(const String* key, JsonNumber*& out) const
 {
-    IJsonValue* v = nullptr;
-    const result found = GetValue(key, v);
-    return detail::Narrow(found, v, JSON_TYPE_NUMBER, out);
+    return detail::Lookup(*this, key, JSON_TYPE_NUMBER, out);
 }
 
 result JsonObject::GetValue(const String* key, JsonBool*& out) const
 {
-    IJsonValue* v = nullptr;
-    const result found = GetValue(key, v);
-    return detail::Narrow(found, v, JSON_TYPE_BOOL, out);
+    return detail::Lookup(*this, key, JSON_TYPE_BOOL, out);
 }
 
 result JsonObject::GetValue(const String* key, JsonObject*& out) const
 {
-    IJsonValue* v = nullptr;
-    const result found = GetValue(key, v);
-    return detail::Narrow(found, v, JSON_TYPE_OBJECT, out);
+    return detail::Lookup(*this, key, JSON_TYPE_OBJECT, out);
 }
 
 result JsonObject::GetValue(const String* key, JsonArray*& out) const
 {
-    IJsonValue* v = nullptr;
-    const result found = GetValue(key, v);
-    return detail::Narrow(found, v, JSON_TYPE_ARRAY, out);
+    return detail::Lookup(*this, key, JSON_TYPE_ARRAY, out);
 }
 
 bool JsonObject::ContainsKey(const String* key) const

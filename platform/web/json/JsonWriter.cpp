@@ -16,25 +16,6 @@ using pal::base::String;
 
 namespace {
 
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 void AppendEscapedUnit(std::string& out, unsigned unit)
 {
     static const char* digits = "0123456789abcdef";
@@ -42,35 +23,45 @@ void AppendEscapedUnit(std::string& out, unsigned unit)
     for (int shift = 12; shift >= 0; shift -= 4) out.push_back(digits[(unit >> shift) & 0xF]);
 }
 
+// Runs of plain characters go through String's UTF-8 conversion; quotes, backslashes, control
+// characters and lone surrogates (which have no UTF-8 form) are escaped.
 void WriteString(std::string& out, const std::u16string& text)
 {
+    std::u16string run;
+    auto flush = [&] {
+        if (!run.empty()) out += String(run).ToStdString();
+        run.clear();
+    };
     out.push_back('"');
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
+        const char* escape = nullptr;
         switch (c) {
-        case u'"': out += "\\\""; continue;
-        case u'\\': out += "\\\\"; continue;
-        case u'\b': out += "\\b"; continue;
-        case u'\f': out += "\\f"; continue;
-        case u'\n': out += "\\n"; continue;
-        case u'\r': out += "\\r"; continue;
-        case u'\t': out += "\\t"; continue;
+        case u'"': escape = "\\\""; break;
+        case u'\\': escape = "\\\\"; break;
+        case u'\b': escape = "\\b"; break;
+        case u'\f': escape = "\\f"; break;
+        case u'\n': escape = "\\n"; break;
+        case u'\r': escape = "\\r"; break;
+        case u'\t': escape = "\\t"; break;
         default: break;
         }
-        if (c < 0x20) {
+        const bool high = c >= 0xD800 && c <= 0xDBFF;
+        const bool pairStart = high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+        if (escape != nullptr) {
+            flush();
+            out += escape;
+        } else if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF && !pairStart)) {
+            flush();
             AppendEscapedUnit(out, c);
-        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                   text[i + 1] <= 0xDFFF) {
-            const char32_t cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            AppendUtf8(out, cp);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            // A lone surrogate has no UTF-8 form; the escape keeps it.
-            AppendEscapedUnit(out, c);
+        } else if (pairStart) {
+            run.push_back(c);
+            run.push_back(text[++i]);
         } else {
-            AppendUtf8(out, c);
+            run.push_back(c);
         }
     }
+    flush();
     out.push_back('"');
 }
 

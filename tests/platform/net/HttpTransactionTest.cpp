@@ -9,6 +9,7 @@
 #include "pal/net/NetTestHooks.h"
 #include "pal/net/http/HttpMultipartEntity.h"
 #include "pal/net/http/HttpSession.h"
+#include "pal/system/DeviceModel.h"
 #include "pal/test/Clock.h"
 #include "pal/test/TestDevice.h"
 #include "tls/LoopbackHttpsServer.h"
@@ -53,8 +54,10 @@ public:
             if (b) {
                 EXPECT_EQ(available, b->GetLimit());
             }
+            Note(b ? "read" : "read:null");
+            return;
         }
-        Note("read");
+        Note("read:noresponse");
     }
     void OnTransactionAborted(HttpSession&, HttpTransaction& t, result r) override
     {
@@ -493,4 +496,26 @@ TEST_F(HttpTransactionTest, UnreadableBodyIsReportedByReadBodyN)
     std::unique_ptr<ByteBuffer> again(response->ReadBodyN());
     ASSERT_TRUE(again);
     EXPECT_EQ(2, again->GetLimit());
+}
+
+// Without the test hook, trust comes from the device's "tls.ca_bundle" setting; without that,
+// from the system's CAs, which do not know the test CA.
+TEST_F(HttpTransactionTest, TrustComesFromTheCaBundleSetting)
+{
+    pal::test::SetTrustedCaBundle("");
+    LoopbackHttpsServer server(m_certificate, [](const LoopbackHttpsServer::Request&) { return Reply{}; });
+    ASSERT_TRUE(server.Listen());
+    struct Case { std::string bundle; std::vector<std::string> events; };
+    const Case cases[] = {
+        {m_ca.CaCertificatePath(), {"header:200", "read", "completed"}},
+        {"", {Aborted(E_CERT_VERIFY_FAILED)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bundle);
+        pal::system::DeviceModel::GetInstance().SetSetting(String("tls.ca_bundle"), String(c.bundle));
+        auto x = Open(server.BaseUrl(), server.BaseUrl() + "/1/a");
+        Submit(*x);
+        ASSERT_TRUE(pal::test::RunUntil([&] { return Ended(*x); }, 10000));
+        EXPECT_EQ(c.events, x->listener.events);
+    }
 }

@@ -1,12 +1,11 @@
 #include "LoopbackHttpsServer.h"
 
-#include <QFile>
 #include <QPointer>
-#include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
+
+#include "ServerTls_p.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,12 +25,6 @@ protected:
 private:
     LoopbackHttpsServer::Impl& m_owner;
 };
-
-QByteArray ReadFile(const std::string& path)
-{
-    QFile f(QString::fromStdString(path));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool SameName(const std::string& a, const std::string& b)
 {
@@ -163,11 +156,7 @@ void HttpListener::incomingConnection(qintptr descriptor)
 LoopbackHttpsServer::LoopbackHttpsServer(const TestCertificateAuthority::ServerCertificate& certificate, Handler handler)
     : m_impl(std::make_unique<Impl>())
 {
-    m_impl->config = QSslConfiguration::defaultConfiguration();
-    m_impl->config.setPeerVerifyMode(QSslSocket::VerifyNone);
-    const QList<QSslCertificate> chain = QSslCertificate::fromData(ReadFile(certificate.certificatePath), QSsl::Pem);
-    if (!chain.isEmpty()) m_impl->config.setLocalCertificate(chain.first());
-    m_impl->config.setPrivateKey(QSslKey(ReadFile(certificate.keyPath), QSsl::Ec, QSsl::Pem));
+    m_impl->config = detail::MakeServerConfiguration(certificate);
     m_impl->handler = std::move(handler);
     m_impl->listener = std::make_unique<HttpListener>(*m_impl);
 }
@@ -175,11 +164,7 @@ LoopbackHttpsServer::LoopbackHttpsServer(const TestCertificateAuthority::ServerC
 LoopbackHttpsServer::~LoopbackHttpsServer()
 {
     m_impl->listener->close();
-    // Its sockets are its children: quiet them first, so none reports into a half-gone server.
-    for (QSslSocket* socket : m_impl->listener->findChildren<QSslSocket*>()) {
-        socket->disconnect();
-        socket->abort();
-    }
+    detail::AbortSockets(*m_impl->listener);
     m_impl->listener.reset();
 }
 

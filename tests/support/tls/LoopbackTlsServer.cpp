@@ -1,12 +1,11 @@
 #include "LoopbackTlsServer.h"
 
-#include <QFile>
 #include <QPointer>
-#include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
+
+#include "ServerTls_p.h"
 
 namespace tolvo::test {
 
@@ -22,12 +21,6 @@ protected:
 private:
     LoopbackTlsServer::Impl& m_owner;
 };
-
-QByteArray ReadFile(const std::string& path)
-{
-    QFile f(QString::fromStdString(path));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 }  // namespace
 
@@ -86,21 +79,14 @@ LoopbackTlsServer::LoopbackTlsServer(const TestCertificateAuthority::ServerCerti
     : m_impl(std::make_unique<Impl>())
 {
     m_impl->mode = mode;
-    m_impl->config = QSslConfiguration::defaultConfiguration();
-    m_impl->config.setPeerVerifyMode(QSslSocket::VerifyNone);
-    const QList<QSslCertificate> chain = QSslCertificate::fromData(ReadFile(certificate.certificatePath), QSsl::Pem);
-    if (!chain.isEmpty()) m_impl->config.setLocalCertificate(chain.first());
-    m_impl->config.setPrivateKey(QSslKey(ReadFile(certificate.keyPath), QSsl::Ec, QSsl::Pem));
+    m_impl->config = detail::MakeServerConfiguration(certificate);
     m_impl->listener = std::make_unique<Listener>(*m_impl);
 }
 
 LoopbackTlsServer::~LoopbackTlsServer()
 {
     m_impl->listener->close();
-    for (QSslSocket* socket : m_impl->listener->findChildren<QSslSocket*>()) {
-        socket->disconnect();
-        socket->abort();
-    }
+    detail::AbortSockets(*m_impl->listener);
     m_impl->listener.reset();
 }
 
