@@ -183,6 +183,9 @@ struct SecureSocket::Impl : std::enable_shared_from_this<SecureSocket::Impl> {
             FailConnect(ReasonOf(error), certFailed);
         } else if (state == State::Connected && !peerClosed) {
             peerClosed = true;
+            // What was still to go out never will.
+            if (sendOperation != 0) EventLoop::GetInstance().EndOperation(sendOperation);
+            sendOperation = 0;
             closeReason = ReasonOf(error) == NET_SOCKET_CLOSED_REASON_NORMAL ? NET_SOCKET_CLOSED_REASON_NORMAL
                                                                              : NET_SOCKET_CLOSED_REASON_REMOTE_HOST;
             MaybeReportPeerClose();
