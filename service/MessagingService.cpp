@@ -309,16 +309,26 @@ RestReply MessagingService::UserIsTyping(const RestRequest& request)
     return RestReply::Status(STATUS_OK);
 }
 
+bool MessagingService::AuthorizeAck(const RestRequest& request, DeviceRecord& device, qint64& token,
+                                    RestReply& refusal)
+{
+    if (!Authorize(request, device, refusal)) {
+        return false;
+    }
+    if (!ParseToken(request.query.Value(QStringLiteral("message_token")), token)) {
+        refusal = Unexpected(request, QStringLiteral("message_token is not digits"), STATUS_NO_MESSAGE_TOKEN);
+        return false;
+    }
+    return true;
+}
+
 RestReply MessagingService::MessageReceivedAck(const RestRequest& request)
 {
     DeviceRecord device;
-    RestReply refusal;
-    if (!Authorize(request, device, refusal)) {
-        return refusal;
-    }
     qint64 token = 0;
-    if (!ParseToken(request.query.Value(QStringLiteral("message_token")), token)) {
-        return Unexpected(request, QStringLiteral("message_token is not digits"), STATUS_NO_MESSAGE_TOKEN);
+    RestReply refusal;
+    if (!AuthorizeAck(request, device, token, refusal)) {
+        return refusal;
     }
     StoredMessage message;
     bool found = false;
@@ -337,13 +347,10 @@ RestReply MessagingService::MessageReceivedAck(const RestRequest& request)
 RestReply MessagingService::MessageDeliveredAck(const RestRequest& request)
 {
     DeviceRecord device;
-    RestReply refusal;
-    if (!Authorize(request, device, refusal)) {
-        return refusal;
-    }
     qint64 token = 0;
-    if (!ParseToken(request.query.Value(QStringLiteral("message_token")), token)) {
-        return Unexpected(request, QStringLiteral("message_token is not digits"), STATUS_NO_MESSAGE_TOKEN);
+    RestReply refusal;
+    if (!AuthorizeAck(request, device, token, refusal)) {
+        return refusal;
     }
     bool found = false;
     if (!m_store.AckNotice(token, device.phone, found)) {

@@ -56,6 +56,9 @@ public:
 private:
     // Checks the device and access token of an API request; false with the refusal to answer.
     [[nodiscard]] bool Authorize(const RestRequest& request, DeviceRecord& device, RestReply& refusal);
+    // Authorize, then the message token of an acknowledgement.
+    [[nodiscard]] bool AuthorizeAck(const RestRequest& request, DeviceRecord& device, qint64& token,
+                                    RestReply& refusal);
     [[nodiscard]] RestReply Unexpected(const RestRequest& request, const QString& why, int status);
     [[nodiscard]] bool IsUser(const QString& phone, AccountRecord& account);
     // Stores the message and sends it on to its recipient.

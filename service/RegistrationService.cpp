@@ -190,6 +190,35 @@ RestReply RegistrationService::UpdatePhone(const RestRequest& request)
     return RestReply::Status(STATUS_OK);
 }
 
+RestReply RegistrationService::ActivationPage(const RestRequest& request)
+{
+    const QString missing = RequestCheck::MissingKey(request, {"phn", "udid"});
+    if (!missing.isEmpty()) {
+        m_unexpected.Record(RequestCheck::Describe(request) + QStringLiteral(": no ") + missing);
+    }
+    RegistrationRecord registration;
+    bool found = false;
+    QString text;
+    if (!m_store.GetRegistration(request.query.Value(QStringLiteral("udid")), registration, found)) {
+        return RestReply::Status(STATUS_FAILED, 500);
+    }
+    // The page never shows the code: it only sends it again to the number that registered.
+    if (found && registration.phone == request.query.Value(QStringLiteral("phn"))) {
+        if (!m_store.AddSms(registration.phone, QLatin1String(SMS_TEXT) + registration.code)) {
+            return RestReply::Status(STATUS_FAILED, 500);
+        }
+        text = QStringLiteral("We have sent your activation code again by SMS to +%1. "
+                              "Enter it on the activation screen.").arg(registration.phone);
+    } else {
+        text = QStringLiteral("No registration is waiting for this number. Go back and register again.");
+    }
+    RestReply reply;
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Tolvo activation</title></head>"
+                 "<body><h1>Tolvo activation</h1><p>" + text.toHtmlEscaped().toUtf8() + "</p></body></html>";
+    return reply;
+}
+
 RegistrationService::Auth RegistrationService::FindDevice(const QString& udid, DeviceRecord& device)
 {
     bool found = false;

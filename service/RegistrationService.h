@@ -36,6 +36,8 @@ public:
     [[nodiscard]] RestReply Deactivate(const RestRequest& request);
     [[nodiscard]] RestReply GetDefaultCountry(const RestRequest& request);
     [[nodiscard]] RestReply UpdatePhone(const RestRequest& request);
+    // The web page for users whose code did not arrive: it sends the waiting code again by SMS.
+    [[nodiscard]] RestReply ActivationPage(const RestRequest& request);
 
     // Checks a request's access token against the tokens of the device's latest challenge rounds (only
     // the newest while the strict-token fault is on).

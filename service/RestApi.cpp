@@ -47,7 +47,12 @@ const Route ROUTES[] = {
     {"file_download", "GET",
      [](RegistrationService&, MessagingService& m, const RestRequest& q) { return m.FileDownload(q); }},
     {"picture", "GET", [](RegistrationService&, MessagingService& m, const RestRequest& q) { return m.Picture(q); }},
+    {"activate.php", "GET",
+     [](RegistrationService& r, MessagingService&, const RestRequest& q) { return r.ActivationPage(q); }},
 };
+
+// The activation web page lives outside the API's "/1/".
+const char* const ACTIVATION_PAGE_PATH = "/tolvo/activate.php";
 
 QString MethodName(QHttpServerRequest::Method method)
 {
@@ -72,6 +77,11 @@ RestRequest ToRestRequest(const QHttpServerRequest& request)
     rest.contentType = request.value("Content-Type");
     if (rest.path.startsWith(QLatin1String("/1/"))) {
         rest.name = rest.path.mid(3).section(QLatin1Char('/'), 0, 0);
+        if (rest.name == QLatin1String("activate.php")) {
+            rest.name.clear();
+        }
+    } else if (rest.path == QLatin1String(ACTIVATION_PAGE_PATH)) {
+        rest.name = QStringLiteral("activate.php");
     }
     return rest;
 }

@@ -264,3 +264,27 @@ TEST_F(MessagingTest, AddressBookMatchingAndJoinsOfItsNumbers)
     EXPECT_EQ(pushes[0].toObject().value(QStringLiteral("text")).toString(), QStringLiteral("unregistered_number : +34600555222"));
     EXPECT_EQ(UnexpectedCount(), 0);
 }
+
+TEST_F(MessagingTest, TypingReachesThePeerWithEitherSpellingOfThePlus)
+{
+    StreamTestClient streamA;
+    StreamTestClient streamB;
+    const Device a = Online(QStringLiteral("600666111"), streamA);
+    const Device b = Online(QStringLiteral("600666222"), streamB);
+    const QString typing = QStringLiteral("/1/user_is_typing?format=json&to_number=%1%2&active=%3") ;
+    EXPECT_EQ(Rest(typing.arg(QStringLiteral("%2B"), b.phone, QStringLiteral("1")) + Auth(a)).body, "{\"status\":1}");
+    EXPECT_EQ(Rest(typing.arg(QStringLiteral("+"), b.phone, QStringLiteral("0")) + Auth(a)).body, "{\"status\":1}");
+    StreamTestClient::Chunk chunk;
+    ASSERT_TRUE(streamB.NextMessage(chunk));
+    EXPECT_EQ(chunk.data, "{\"user_is_typing\":{\"active\":true,\"from_number\":\"34600666111\"}}");
+    ASSERT_TRUE(streamB.NextMessage(chunk));
+    EXPECT_EQ(chunk.data, "{\"user_is_typing\":{\"active\":false,\"from_number\":\"34600666111\"}}");
+
+    AdminPost(QStringLiteral("/admin/accounts"), QJsonObject{{QStringLiteral("phone"), QStringLiteral("34600999003")}});
+    EXPECT_EQ(Rest(typing.arg(QStringLiteral("%2B"), QStringLiteral("34600999003"), QStringLiteral("1")) + Auth(a)).body,
+              "{\"status\":1}");
+    const QJsonArray events = AdminGet(QStringLiteral("/admin/typing?to=34600999003")).value(QStringLiteral("typing")).toArray();
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_TRUE(events[0].toObject().value(QStringLiteral("active")).toBool());
+    EXPECT_EQ(UnexpectedCount(), 0);
+}

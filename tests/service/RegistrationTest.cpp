@@ -1,6 +1,7 @@
 #include "ServiceFixture.h"
 
 #include <QJsonArray>
+#include <QJsonArray>
 #include <QRegularExpression>
 
 using RegistrationTest = ServiceFixture;
@@ -90,5 +91,25 @@ TEST_F(RegistrationTest, DefaultCountryAndPushIdUpdates)
     const QString update = QStringLiteral("/1/update_phone?format=json&push_token=%1&udid=%2&system_version=2.0.4");
     EXPECT_EQ(Rest(update.arg(QStringLiteral("push-1"), NewUdid())).body, "{\"status\":1}");
     EXPECT_EQ(Rest(update.arg(QString(), NewUdid())).body, "{\"status\":0}");
+    EXPECT_EQ(UnexpectedCount(), 0);
+}
+
+TEST_F(RegistrationTest, ActivationPageSendsTheCodeAgainButNeverShowsIt)
+{
+    const QString udid = NewUdid();
+    ASSERT_EQ(RestJson(RegisterQuery(udid, QStringLiteral("34"), QStringLiteral("600111444"))).value(QStringLiteral("status")).toInt(), 1);
+    const HttpResult page = Rest(QStringLiteral("/tolvo/activate.php?phn=34600111444&udid=") + udid);
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(page.body.contains("+34600111444"));
+    const QJsonArray sms = AdminGet(QStringLiteral("/admin/sms?phone=34600111444")).value(QStringLiteral("sms")).toArray();
+    ASSERT_EQ(sms.size(), 2);
+    EXPECT_EQ(sms[0].toObject().value(QStringLiteral("text")), sms[1].toObject().value(QStringLiteral("text")));
+    const QString code = sms[0].toObject().value(QStringLiteral("text")).toString().right(4);
+    EXPECT_FALSE(page.body.contains(code.toLatin1()));
+
+    // Another number, or another device's id, sends nothing.
+    EXPECT_EQ(Rest(QStringLiteral("/tolvo/activate.php?phn=34600111999&udid=") + udid).status, 200);
+    EXPECT_EQ(Rest(QStringLiteral("/tolvo/activate.php?phn=34600111444&udid=") + NewUdid()).status, 200);
+    EXPECT_EQ(AdminGet(QStringLiteral("/admin/sms?phone=34600111444")).value(QStringLiteral("sms")).toArray().size(), 2);
     EXPECT_EQ(UnexpectedCount(), 0);
 }

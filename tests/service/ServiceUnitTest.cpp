@@ -1,4 +1,5 @@
 #include "ChunkWriter.h"
+#include "ServiceConfig.h"
 #include "MultipartBody.h"
 #include "PhoneNumbers.h"
 #include "QueryString.h"
@@ -113,4 +114,27 @@ TEST(MultipartBodyTest, ReadsTheFilePart)
     EXPECT_EQ(parts[0].data, QByteArray("\x01\x02\r\n--\r\n\x03"));
     EXPECT_FALSE(MultipartBody::Parse("multipart/form-data", body, parts));
     EXPECT_FALSE(MultipartBody::Parse("multipart/form-data; boundary=other", body, parts));
+}
+
+TEST(ServiceConfigTest, OptionsOverrideTheDefaultsFile)
+{
+    ServiceConfig config;
+    QString error;
+    ASSERT_TRUE(ServiceConfig::FromArguments({QStringLiteral("tolvo-service"), QStringLiteral("--state"), QStringLiteral("/tmp/x"),
+                                              QStringLiteral("--rest-port"), QStringLiteral("0"), QStringLiteral("--host-name"),
+                                              QStringLiteral("api.test,stream.test")},
+                                             config, error))
+        << error.toStdString();
+    EXPECT_EQ(config.restPort, 0);
+    EXPECT_EQ(config.streamPort, 8444);
+    EXPECT_EQ(config.developerKey.size(), 64);
+    EXPECT_EQ(config.hostNames, (QStringList{QStringLiteral("api.test"), QStringLiteral("stream.test")}));
+    EXPECT_EQ(config.CaOutPath(), QStringLiteral("/tmp/x/ca.pem"));
+
+    EXPECT_FALSE(ServiceConfig::FromArguments({QStringLiteral("tolvo-service"), QStringLiteral("--admin-port"), QStringLiteral("70000")},
+                                              config, error));
+    EXPECT_FALSE(ServiceConfig::FromArguments({QStringLiteral("tolvo-service"), QStringLiteral("--developer-key"), QStringLiteral("abc")},
+                                              config, error));
+    EXPECT_FALSE(ServiceConfig::FromArguments({QStringLiteral("tolvo-service"), QStringLiteral("--config"), QStringLiteral("/nonexistent.ini")},
+                                              config, error));
 }
