@@ -80,19 +80,27 @@ bool ControlPeer::ScreenBounds(const Control& control, Rectangle& out)
 
 void ControlPeer::DeliverTouch(Control& control, const Point& local, int phase)
 {
+    DeliverMultiTouch(control, std::vector<Point>{local}, phase);
+}
+
+void ControlPeer::DeliverMultiTouch(Control& control, const std::vector<Point>& locals, int phase)
+{
+    static Point gestureStart;  // where the first finger went down, screen coordinates
     auto& state = UiState::Get();
     Rectangle screen;
     ScreenBounds(control, screen);
-    const Point at(screen.x + local.x, screen.y + local.y);
     auto& points = state.TouchPoints();
-    if (phase == TOUCH_PRESSED) {
+    if (!locals.empty() && phase != TOUCH_LONG_PRESSED) {
         points.clear();
-        points.push_back({0, at});
-    } else if (phase == TOUCH_MOVED && !points.empty()) {
-        points.front().screen = at;
+        for (size_t i = 0; i < locals.size(); ++i) {
+            points.push_back({static_cast<unsigned long>(i), Point(screen.x + locals[i].x, screen.y + locals[i].y)});
+        }
     }
-    const Point start = points.empty() ? at : points.front().screen;
-    const Point startLocal(start.x - screen.x, start.y - screen.y);
+    if (phase == TOUCH_PRESSED && !points.empty()) {
+        gestureStart = points.front().screen;
+    }
+    const Point local = points.empty() ? Point() : Point(points.front().screen.x - screen.x, points.front().screen.y - screen.y);
+    const Point startLocal(gestureStart.x - screen.x, gestureStart.y - screen.y);
     const TouchEventInfo info(0, static_cast<TouchStatus>(phase), startLocal, local);
     Notify(control.m_id, control.m_touchListeners, [&control, &local, &info, phase](ITouchEventListener& l) {
         switch (phase) {

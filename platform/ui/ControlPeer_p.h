@@ -66,6 +66,9 @@ public:
     static void Tap(Control& control, const pal::graphics::Point& local, bool longPress);
     // Touch listeners only; phase is TOUCH_PRESSED, TOUCH_MOVED, TOUCH_RELEASED or TOUCH_LONG_PRESSED.
     static void DeliverTouch(Control& control, const pal::graphics::Point& local, int phase);
+    // Several fingers (ids 0, 1, ...) at once; the listeners hear the first finger's position and
+    // read the others through Touch::GetTouchInfoListN. Released lifts every finger.
+    static void DeliverMultiTouch(Control& control, const std::vector<pal::graphics::Point>& locals, int phase);
 
     // Lists: rows addressed by index (grouped: group and item, item -1 the header). The row is
     // scrolled into view; the point (row coordinates) of the element with that id, or the given one.

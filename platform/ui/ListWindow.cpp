@@ -125,13 +125,7 @@ int ListWindow::Scroll(int rows)
         return -1;
     }
     if (rows > 0 && GetBottom() == m_count - 1) {
-        int y = 0;
-        for (auto& [flat, offset] : GetBuiltRows()) {
-            y = offset + HeightOf(flat);
-        }
-        if (y <= m_viewHeight) {
-            return 1;
-        }
+        return 1;  // the last row is in view: the list cannot move further
     }
     return 0;
 }
