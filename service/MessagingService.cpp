@@ -196,6 +196,52 @@ void MessagingService::RouteNotice(const StoredNotice& notice)
     SendOrPush(notice.recipient, StreamMessages::MessageDelivered(notice), QLatin1String(PUSH_MESSAGE_RECEIVED));
 }
 
+bool MessagingService::ReadPicture(const RestRequest& request, const QJsonObject& body, StoredMessage& message,
+                                   RestReply& refusal)
+{
+    // The object id is written bare; read its digits from the text, so a long id stays exact.
+    static const QRegularExpression OBJECT_ID(QStringLiteral("\"object_id\"\\s*:\\s*(\\d+)"));
+    const QRegularExpressionMatch match = OBJECT_ID.match(QString::fromUtf8(request.body));
+    const QJsonValue thumbnail = body.value(QStringLiteral("thumbnail"));
+    if (!match.hasMatch() || !thumbnail.isString() || !message.hasLocation
+        || !IsIntegral(body.value(QStringLiteral("media_type")))) {
+        refusal = Unexpected(request, QStringLiteral("picture message lacks a member"), STATUS_INVALID_POST_DATA);
+        return false;
+    }
+    if (thumbnail.toString().size() > MAX_THUMBNAIL_CHARS) {
+        refusal = RestReply::Status(STATUS_THUMBNAIL_TOO_BIG);
+        return false;
+    }
+    QString owner;
+    bool found = false;
+    const bool read = m_store.PictureOwner(match.captured(1).toLongLong(), owner, found);
+    if (!read || !found) {
+        refusal = RestReply::Status(STATUS_FAILED, read ? 200 : 500);
+        return false;
+    }
+    message.bucket = m_config.bucket;
+    message.downloadId = match.captured(1);
+    message.thumbnail = thumbnail.toString();
+    message.messageType = body.value(QStringLiteral("media_type")).toInt();
+    return true;
+}
+
+bool MessagingService::ReadText(const RestRequest& request, const QJsonObject& body, StoredMessage& message,
+                                RestReply& refusal)
+{
+    const QJsonValue text = body.value(QStringLiteral("text"));
+    if (!text.isString()) {
+        refusal = Unexpected(request, QStringLiteral("text is not a string"), STATUS_INVALID_POST_DATA);
+        return false;
+    }
+    message.text = text.toString();
+    if ((message.text.isEmpty() && !message.hasLocation) || message.text.size() > MAX_TEXT_CHARS) {
+        refusal = RestReply::Status(STATUS_INVALID_TEXT);
+        return false;
+    }
+    return true;
+}
+
 RestReply MessagingService::SendMessage(const RestRequest& request, bool media)
 {
     DeviceRecord device;
@@ -229,39 +275,9 @@ RestReply MessagingService::SendMessage(const RestRequest& request, bool media)
         }
         message.hasLocation = true;
     }
-    if (media) {
-        // The object id is written bare; read its digits from the text, so a long id stays exact.
-        static const QRegularExpression OBJECT_ID(QStringLiteral("\"object_id\"\\s*:\\s*(\\d+)"));
-        const QRegularExpressionMatch match = OBJECT_ID.match(QString::fromUtf8(request.body));
-        const QJsonValue thumbnail = body.value(QStringLiteral("thumbnail"));
-        if (!match.hasMatch() || !thumbnail.isString() || !message.hasLocation
-            || !IsIntegral(body.value(QStringLiteral("media_type")))) {
-            return Unexpected(request, QStringLiteral("picture message lacks a member"), STATUS_INVALID_POST_DATA);
-        }
-        if (thumbnail.toString().size() > MAX_THUMBNAIL_CHARS) {
-            return RestReply::Status(STATUS_THUMBNAIL_TOO_BIG);
-        }
-        QString owner;
-        bool found = false;
-        if (!m_store.PictureOwner(match.captured(1).toLongLong(), owner, found)) {
-            return RestReply::Status(STATUS_FAILED, 500);
-        }
-        if (!found) {
-            return RestReply::Status(STATUS_FAILED);
-        }
-        message.bucket = m_config.bucket;
-        message.downloadId = match.captured(1);
-        message.thumbnail = thumbnail.toString();
-        message.messageType = body.value(QStringLiteral("media_type")).toInt();
-    } else {
-        const QJsonValue text = body.value(QStringLiteral("text"));
-        if (!text.isString()) {
-            return Unexpected(request, QStringLiteral("text is not a string"), STATUS_INVALID_POST_DATA);
-        }
-        message.text = text.toString();
-        if ((message.text.isEmpty() && !message.hasLocation) || message.text.size() > MAX_TEXT_CHARS) {
-            return RestReply::Status(STATUS_INVALID_TEXT);
-        }
+    RestReply refused;
+    if (!(media ? ReadPicture(request, body, message, refused) : ReadText(request, body, message, refused))) {
+        return refused;
     }
     AccountRecord recipient;
     if (!IsUser(message.recipient, recipient)) {

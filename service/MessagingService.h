@@ -12,6 +12,7 @@
 #include "TypingEvent.h"
 #include "UnexpectedRequests.h"
 
+#include <QJsonObject>
 #include <QList>
 
 // Messages between accounts: sending texts and pictures, the recipient's stream (or its poll and a
@@ -69,6 +70,11 @@ private:
     // Sends to the phone's stream, or a push with the text when it has none.
     void SendOrPush(const QString& phone, const QByteArray& message, const QString& pushText);
     [[nodiscard]] RestReply SendMessage(const RestRequest& request, bool media);
+    // The members only a picture, or only a text, message has; false with the refusal.
+    [[nodiscard]] bool ReadPicture(const RestRequest& request, const QJsonObject& body, StoredMessage& message,
+                                   RestReply& refusal);
+    [[nodiscard]] bool ReadText(const RestRequest& request, const QJsonObject& body, StoredMessage& message,
+                                RestReply& refusal);
 
     const ServiceConfig& m_config;
     ServiceStore& m_store;

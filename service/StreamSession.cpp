@@ -139,6 +139,11 @@ void StreamSession::HandleRequest(const QByteArray& head)
         Answer(400, query.Has(QStringLiteral("gennum")) ? "{\"status\":-102}" : "{\"status\":-101}");
         return;
     }
+    AnswerForDevice(query, described);
+}
+
+void StreamSession::AnswerForDevice(const QueryString& query, const QString& described)
+{
     DeviceRecord device;
     const QString udid = query.Value(QStringLiteral("udid"));
     auto found = m_server.Registration().FindDevice(udid, device);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QSslSocket;
+class QueryString;
 class QTimer;
 class StreamServer;
 
@@ -36,6 +37,8 @@ public:
 private:
     void OnReadable();
     void HandleRequest(const QByteArray& head);
+    // A well-formed request: the challenge, the answer's check or the device's state.
+    void AnswerForDevice(const QueryString& query, const QString& described);
     void Answer(int status, const QByteArray& json);
 
     int m_id;

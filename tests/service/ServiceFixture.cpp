@@ -59,10 +59,14 @@ void ServiceFixture::TearDown()
     m_service.reset();
 }
 
-void ServiceFixture::Restart()
+void ServiceFixture::Restart(const std::function<void(ServiceConfig&)>& adjust)
 {
     m_service.reset();
-    m_service = std::make_unique<ServiceInstance>(ServiceConfig::ForTest(m_dir.filePath(QStringLiteral("state"))));
+    ServiceConfig config = ServiceConfig::ForTest(m_dir.filePath(QStringLiteral("state")));
+    if (adjust) {
+        adjust(config);
+    }
+    m_service = std::make_unique<ServiceInstance>(config);
     QString error;
     ASSERT_TRUE(m_service->Start(error)) << error.toStdString();
     m_network->clearAccessCache();

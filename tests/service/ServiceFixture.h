@@ -41,8 +41,9 @@ public:
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Stops the service and starts it again on the same state folder (new ports).
-    void Restart();
+    // Stops the service and starts it again on the same state folder (new ports), with the test
+    // settings changed by adjust when given.
+    void Restart(const std::function<void(ServiceConfig&)>& adjust = {});
 
     HttpResult Rest(const QString& pathAndQuery, const QByteArray& postBody = QByteArray(),
                     const QByteArray& contentType = "application/json", int limitMs = 10000);

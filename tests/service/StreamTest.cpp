@@ -106,3 +106,16 @@ TEST_F(StreamTest, RestartKeepsAccountsAndTheAuthority)
               1);
     EXPECT_EQ(UnexpectedCount(), 0);
 }
+
+TEST_F(StreamTest, IdleStreamsGetKeepAliveChunksWithoutJson)
+{
+    Restart([](ServiceConfig& config) { config.pingIntervalMs = 20; });
+    const Device device = Activate(QStringLiteral("34"), QStringLiteral("600222666"));
+    StreamTestClient stream;
+    ASSERT_TRUE(stream.Connect(m_service->StreamPort(), CaPem()));
+    ASSERT_TRUE(stream.Authenticate(device.udid, device.deviceKey, DeveloperKey()));
+    StreamTestClient::Chunk chunk;
+    ASSERT_TRUE(stream.NextChunk(chunk));
+    EXPECT_EQ(chunk.status, 0);
+    EXPECT_EQ(chunk.data, " ");
+}
