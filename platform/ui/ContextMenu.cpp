@@ -106,14 +106,9 @@ result ContextMenu::SetAnchorPosition(const Point& point)
 
 Rectangle ContextMenu::GetMenuRect() const
 {
-    int screenWidth = Form::SCREEN_WIDTH;
-    int screenHeight = Form::SCREEN_HEIGHT;
-    if (const Frame* frame = detail::UiState::Get().GetFrame()) {
-        if (const Form* form = frame->GetCurrentForm()) {
-            screenWidth = form->GetWidth();
-            screenHeight = form->GetHeight();
-        }
-    }
+    const pal::graphics::Dimension screen = detail::UiState::Get().GetScreenSize();
+    const int screenWidth = screen.width;
+    const int screenHeight = screen.height;
     const int width = ITEM_WIDTH;
     const int height = std::max(1, GetItemCount()) * ITEM_HEIGHT;
     const Point anchor(GetX(), GetY());

@@ -220,9 +220,8 @@ void GroupedListView::BeforeDraw()
 {
     if (m_needsUpdate) {
         UpdateList();
-    } else if (m_window->GetViewHeight() != GetHeight() && m_window->GetCount() > 0) {
-        m_window->SetViewHeight(GetHeight());
-        m_window->Build();
+    } else {
+        m_window->FitView(GetHeight());
     }
 }
 
@@ -262,23 +261,19 @@ namespace pal::ui::controls {
 
 void GroupedListView::HandleTap(const pal::graphics::Point& local)
 {
-    const int flat = m_window->RowAt(local.y);
-    for (auto& [row, y] : m_window->GetBuiltRows()) {
-        if (row == flat) {
-            RowTapped(flat, pal::graphics::Point(local.x, local.y - y), false);
-            return;
-        }
+    int flat = -1;
+    int yInRow = 0;
+    if (m_window->RowUnder(local.y, flat, yInRow)) {
+        RowTapped(flat, pal::graphics::Point(local.x, yInRow), false);
     }
 }
 
 void GroupedListView::HandleLongPress(const pal::graphics::Point& local)
 {
-    const int flat = m_window->RowAt(local.y);
-    for (auto& [row, y] : m_window->GetBuiltRows()) {
-        if (row == flat) {
-            RowTapped(flat, pal::graphics::Point(local.x, local.y - y), true);
-            return;
-        }
+    int flat = -1;
+    int yInRow = 0;
+    if (m_window->RowUnder(local.y, flat, yInRow)) {
+        RowTapped(flat, pal::graphics::Point(local.x, yInRow), true);
     }
 }
 
@@ -305,13 +300,9 @@ void GroupedListView::RowTapped(int flat, const pal::graphics::Point& rowPoint, 
     if (!IsItemEnabled(group, item)) {
         return;
     }
-    ListItemStatus status = LIST_ITEM_STATUS_SELECTED;
-    const ListAnnexStyle annex = pItem != nullptr ? pItem->GetAnnexStyle() : LIST_ANNEX_STYLE_NORMAL;
-    if (annex == LIST_ANNEX_STYLE_MARK || annex == LIST_ANNEX_STYLE_ONOFF_SLIDING || annex == LIST_ANNEX_STYLE_RADIO) {
-        const bool checked = !IsItemChecked(group, item);
-        m_window->States().SetChecked(group, item, checked);
-        status = checked ? LIST_ITEM_STATUS_CHECKED : LIST_ITEM_STATUS_UNCHECKED;
-    }
+    bool checked = IsItemChecked(group, item);
+    const ListItemStatus status = detail_list::ListWindow::TapStatus(pItem, checked);
+    m_window->States().SetChecked(group, item, checked);
     pal::ui::detail::Notify(id, m_itemListeners,
                             [this, group = group, item = item, elementId, status](IGroupedListViewItemEventListener& l) {
                                 l.OnGroupedListViewItemStateChanged(*this, group, item, elementId, status);

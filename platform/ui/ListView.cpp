@@ -192,9 +192,8 @@ void ListView::BeforeDraw()
 {
     if (m_needsUpdate) {
         UpdateList();
-    } else if (m_window->GetViewHeight() != GetHeight() && m_window->GetCount() > 0) {
-        m_window->SetViewHeight(GetHeight());
-        m_window->Build();
+    } else {
+        m_window->FitView(GetHeight());
     }
 }
 
@@ -234,29 +233,19 @@ namespace pal::ui::controls {
 
 void ListView::HandleTap(const pal::graphics::Point& local)
 {
-    const int flat = m_window->RowAt(local.y);
-    if (flat >= 0) {
-        int offset = 0;
-        for (auto& [row, y] : m_window->GetBuiltRows()) {
-            if (row == flat) {
-                offset = y;
-            }
-        }
-        RowTapped(flat, pal::graphics::Point(local.x, local.y - offset), false);
+    int flat = -1;
+    int yInRow = 0;
+    if (m_window->RowUnder(local.y, flat, yInRow)) {
+        RowTapped(flat, pal::graphics::Point(local.x, yInRow), false);
     }
 }
 
 void ListView::HandleLongPress(const pal::graphics::Point& local)
 {
-    const int flat = m_window->RowAt(local.y);
-    if (flat >= 0) {
-        int offset = 0;
-        for (auto& [row, y] : m_window->GetBuiltRows()) {
-            if (row == flat) {
-                offset = y;
-            }
-        }
-        RowTapped(flat, pal::graphics::Point(local.x, local.y - offset), true);
+    int flat = -1;
+    int yInRow = 0;
+    if (m_window->RowUnder(local.y, flat, yInRow)) {
+        RowTapped(flat, pal::graphics::Point(local.x, yInRow), true);
     }
 }
 
@@ -278,13 +267,9 @@ void ListView::RowTapped(int index, const pal::graphics::Point& rowPoint, bool l
     if (!IsItemEnabled(index)) {
         return;
     }
-    ListItemStatus status = LIST_ITEM_STATUS_SELECTED;
-    const ListAnnexStyle annex = item != nullptr ? item->GetAnnexStyle() : LIST_ANNEX_STYLE_NORMAL;
-    if (annex == LIST_ANNEX_STYLE_MARK || annex == LIST_ANNEX_STYLE_ONOFF_SLIDING || annex == LIST_ANNEX_STYLE_RADIO) {
-        const bool checked = !IsItemChecked(index);
-        m_window->States().SetChecked(0, index, checked);
-        status = checked ? LIST_ITEM_STATUS_CHECKED : LIST_ITEM_STATUS_UNCHECKED;
-    }
+    bool checked = IsItemChecked(index);
+    const ListItemStatus status = detail_list::ListWindow::TapStatus(item, checked);
+    m_window->States().SetChecked(0, index, checked);
     pal::ui::detail::Notify(id, m_itemListeners, [this, index, elementId, status](IListViewItemEventListener& l) {
         l.OnListViewItemStateChanged(*this, index, elementId, status);
     });

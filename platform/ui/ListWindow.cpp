@@ -130,6 +130,36 @@ int ListWindow::Scroll(int rows)
     return 0;
 }
 
+bool ListWindow::RowUnder(int y, int& flat, int& yInRow) const
+{
+    for (auto& [row, offset] : GetBuiltRows()) {
+        if (y >= offset && y < offset + HeightOf(row)) {
+            flat = row;
+            yInRow = y - offset;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ListWindow::FitView(int height)
+{
+    if (m_viewHeight != height && m_count > 0) {
+        m_viewHeight = height;
+        Build();
+    }
+}
+
+ListItemStatus ListWindow::TapStatus(const ListItemBase* item, bool& checked)
+{
+    const ListAnnexStyle annex = item != nullptr ? item->GetAnnexStyle() : LIST_ANNEX_STYLE_NORMAL;
+    if (annex == LIST_ANNEX_STYLE_MARK || annex == LIST_ANNEX_STYLE_ONOFF_SLIDING || annex == LIST_ANNEX_STYLE_RADIO) {
+        checked = !checked;
+        return checked ? LIST_ITEM_STATUS_CHECKED : LIST_ITEM_STATUS_UNCHECKED;
+    }
+    return LIST_ITEM_STATUS_SELECTED;
+}
+
 int ListWindow::GetBottom() const { return m_built.empty() ? -1 : m_built.rbegin()->first; }
 
 ListItemBase* ListWindow::GetItem(int flat) const
@@ -151,12 +181,9 @@ std::vector<std::pair<int, int>> ListWindow::GetBuiltRows() const
 
 int ListWindow::RowAt(int y) const
 {
-    for (auto& [flat, offset] : GetBuiltRows()) {
-        if (y >= offset && y < offset + HeightOf(flat)) {
-            return flat;
-        }
-    }
-    return -1;
+    int flat = -1;
+    int yInRow = 0;
+    return RowUnder(y, flat, yInRow) ? flat : -1;
 }
 
 }  // namespace pal::ui::controls::detail_list

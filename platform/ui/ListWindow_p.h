@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RowStates_p.h"
+#include "pal/ui/controls/ListTypes.h"
 
 namespace pal::ui::controls {
 class ListItemBase;
@@ -52,6 +53,13 @@ public:
     int GetRowHeight(int flat) const;
     // The built row under y (list coordinates); -1 when none.
     int RowAt(int y) const;
+    // The built row under y and y's offset inside it; false when none.
+    bool RowUnder(int y, int& flat, int& yInRow) const;
+    // The list's height changed: the rows in view follow (a list not built yet stays so).
+    void FitView(int height);
+    // What a tap on a row reports: a mark or switch row toggles (checked is updated) and reports
+    // its new state; other rows are selected.
+    static ListItemStatus TapStatus(const ListItemBase* item, bool& checked);
 
     bool IsBusy() const { return m_busy; }
     RowStates& States() { return m_states; }

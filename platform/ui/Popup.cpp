@@ -40,15 +40,8 @@ result Popup::Construct(bool hasTitle, const pal::graphics::Dimension& dim)
 
 void Popup::Center()
 {
-    int screenWidth = Form::SCREEN_WIDTH;
-    int screenHeight = Form::SCREEN_HEIGHT;
-    if (const Frame* frame = detail::UiState::Get().GetFrame()) {
-        if (const Form* form = frame->GetCurrentForm()) {
-            screenWidth = form->GetWidth();
-            screenHeight = form->GetHeight();
-        }
-    }
-    Control::SetPosition((screenWidth - GetWidth()) / 2, (screenHeight - GetHeight()) / 2);
+    const pal::graphics::Dimension screen = detail::UiState::Get().GetScreenSize();
+    Control::SetPosition((screen.width - GetWidth()) / 2, (screen.height - GetHeight()) / 2);
 }
 
 result Popup::SetShowState(bool state)

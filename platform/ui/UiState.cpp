@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "pal/ui/controls/Form.h"
+#include "pal/ui/controls/Frame.h"
+
 namespace pal::ui::detail {
 
 namespace {
@@ -41,6 +44,16 @@ Control* UiState::Find(std::uint64_t id) const
 {
     auto it = m_controls.find(id);
     return it == m_controls.end() ? nullptr : it->second;
+}
+
+pal::graphics::Dimension UiState::GetScreenSize() const
+{
+    if (m_pFrame != nullptr) {
+        if (const pal::ui::controls::Form* form = m_pFrame->GetCurrentForm()) {
+            return pal::graphics::Dimension(form->GetWidth(), form->GetHeight());
+        }
+    }
+    return pal::graphics::Dimension(pal::ui::controls::Form::SCREEN_WIDTH, pal::ui::controls::Form::SCREEN_HEIGHT);
 }
 
 void UiState::ShowPopup(std::uint64_t id)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pal/base/String.h"
+#include "pal/graphics/Dimension.h"
 #include "pal/graphics/Point.h"
 #include "pal/ui/IOrientationEventListener.h"
 
@@ -51,6 +52,9 @@ public:
 
     pal::ui::controls::Frame* GetFrame() const { return m_pFrame; }
     void SetFrame(pal::ui::controls::Frame* pFrame) { m_pFrame = pFrame; }
+
+    // The size of the current form (the screen as the user holds it); 480 x 800 without one.
+    pal::graphics::Dimension GetScreenSize() const;
 
     OrientationStatus GetDeviceOrientation() const { return m_deviceOrientation; }
     void SetDeviceOrientation(OrientationStatus status) { m_deviceOrientation = status; }

@@ -230,6 +230,16 @@ TEST_F(ScreenTest, TheScreenIsRenderedByTheWidgetsAsAPicture)
         image.save(keep);
     }
     delete popup;
+
+    Ui::Rotate(ORIENTATION_STATUS_LANDSCAPE);
+    form->SetOrientation(ORIENTATION_AUTOMATIC);
+    ASSERT_TRUE(Ui::Png(path)) << Ui::LastError();
+    QImage landscape(QString::fromStdString(path));
+    EXPECT_EQ(800, landscape.width());
+    EXPECT_EQ(480, landscape.height());
+    if (const char* keep = std::getenv("TOLVO_KEEP_SCREENSHOT_LANDSCAPE")) {
+        landscape.save(keep);
+    }
 }
 
 }  // namespace
