@@ -67,7 +67,11 @@ private:
     NetworkManager(const NetworkManager&) = delete;
     NetworkManager& operator=(const NetworkManager&) = delete;
 
+    [[nodiscard]] bool Submit(const UrlnHost& url, const Osp::Base::ByteBuffer* pBody,
+                              Osp::Net::Http::HttpMultipartEntity* pEntity, INetworkListener* pListener, bool post);
     [[nodiscard]] SessionStruct* Find(const Osp::Net::Http::HttpSession& session) const;
+    // Removes the record from the list and hands it over.
+    [[nodiscard]] std::unique_ptr<SessionStruct> Take(const Osp::Net::Http::HttpSession& session);
     // Hands the outcome to the record's listener once; later outcomes of the request are dropped.
     void DeliverData(SessionStruct& record, Osp::Base::ByteBuffer* pData);
     void DeliverError(SessionStruct& record, unsigned long code);

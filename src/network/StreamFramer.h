@@ -55,5 +55,7 @@ private:
     int m_headerBytes = 0;          // bytes of the pending header, counted against the piece size
     int m_chunkRemaining = 0;
     bool m_discarding = false;      // dropping the rest of a message that overflowed
+    bool m_skipLine = false;        // dropping an overlong line up to its line feed
+    char m_chunkLast = 0;           // the current chunk's last byte other than CR and LF
     int m_discarded = 0;
 };

@@ -1,8 +1,11 @@
 #pragma once
 // The account store: device id, registration state, the registered number and country codes, the
 // device key, the REST access token and the location-sharing choice, kept in the account file
-// "/Home/ApiConfig/api.cfg" (13 lines, see AccountFile). Also the dispatcher of every stream
-// message: it recognises the kind, parses the record and hands it to the registered consumer.
+// "/Home/ApiConfig/api.cfg": 13 lines, each a value and "\n" (state, udid, spare 1, access token,
+// phone number, spare 2, spare 3, spare integer, country code, device key, dialling code,
+// application version, location sharing), written to a new file renamed over the old one. Also
+// the dispatcher of every stream message: it recognises the kind, parses the record and hands it
+// to the registered consumer.
 //
 // Setters drop CR and LF from their values, so a value can never shift the file's lines.
 #include "Osp.h"
