@@ -148,11 +148,9 @@ void Form::BeforeDraw()
     }
 }
 
-pal::graphics::Canvas* Form::GetCanvasN() const
-{
-    const Rectangle client = GetClientAreaBounds();
-    return GetCanvasN(0, 0, client.width, client.height);
-}
+pal::graphics::Canvas* Form::GetCanvasN() const { return GetCanvasN(0, 0, GetWidth(), GetHeight()); }
+
+pal::graphics::Canvas* Form::GetClientAreaCanvasN() const { return GetCanvasN(GetClientAreaBounds()); }
 
 pal::graphics::Canvas* Form::GetCanvasN(const Rectangle& bounds) const
 {
@@ -162,8 +160,7 @@ pal::graphics::Canvas* Form::GetCanvasN(const Rectangle& bounds) const
 pal::graphics::Canvas* Form::GetCanvasN(int x, int y, int width, int height) const
 {
     EnsureSurface();
-    const Point origin = GetClientOrigin();
-    Rectangle area(origin.x + x, origin.y + y, width, height);
+    Rectangle area(x, y, width, height);
     // Keep the canvas inside the form: what falls outside would not be seen anyway.
     if (area.x < 0) { area.width += area.x; area.x = 0; }
     if (area.y < 0) { area.height += area.y; area.y = 0; }

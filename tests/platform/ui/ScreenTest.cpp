@@ -206,10 +206,14 @@ TEST_F(ScreenTest, TheSnapshotShowsWhatIsOnTheScreenAndIsStable)
 TEST_F(ScreenTest, TheScreenIsRenderedByTheWidgetsAsAPicture)
 {
     Form* form = OpenSample();
-    pal::graphics::Canvas* canvas = form->GetCanvasN(Rectangle(0, 0, 480, 568));
+    pal::graphics::Canvas* canvas = form->GetClientAreaCanvasN();
     ASSERT_NE(nullptr, canvas);
+    EXPECT_EQ(Rectangle(0, 134, 480, 568), canvas->GetBounds());
     canvas->FillRectangle(Color(232, 232, 232), Rectangle(0, 0, 480, 568));
     delete canvas;
+    const auto drawn = Ui::DrawJournal();
+    ASSERT_EQ(1u, drawn.size());
+    EXPECT_EQ(Rectangle(0, 134, 480, 568), drawn[0].rect) << "recorded in form coordinates";
     auto* popup = new Popup();
     ASSERT_EQ(E_SUCCESS, popup->Construct("SAMPLE_POPUP"));
     popup->SetShowState(true);

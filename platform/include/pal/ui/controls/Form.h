@@ -67,11 +67,13 @@ public:
     pal::graphics::Color GetBackgroundColor() const { return m_background; }
     result SetTitleText(const pal::base::String& title);
 
-    // A canvas over the client area (or a part of it); the caller deletes it. What is drawn stays on
-    // the form until its next Draw().
+    // A canvas over the whole form (or a part of it, in form coordinates: the indicator's top is 0);
+    // the caller deletes it. What is drawn stays on the form, under its controls, until its next
+    // Draw(). GetClientAreaCanvasN gives the client area, in client-area coordinates.
     pal::graphics::Canvas* GetCanvasN() const;
     pal::graphics::Canvas* GetCanvasN(const pal::graphics::Rectangle& bounds) const;
     pal::graphics::Canvas* GetCanvasN(int x, int y, int width, int height) const;
+    pal::graphics::Canvas* GetClientAreaCanvasN() const;
 
     result SetOrientation(pal::ui::Orientation orientation);
     pal::ui::Orientation GetOrientation() const { return m_orientation; }
