@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pal/graphics/Bitmap.h"
+#include "pal/io/DeviceRoot.h"
 #include "ResourceImages_p.h"
 
 namespace pal::app {
@@ -17,37 +18,46 @@ namespace {
 
 constexpr const char* STRINGS_FILE = "strings.xml";
 
-// The package's string table, read once: <strings><string id="...">text</string>...</strings>.
+// The package's string table (<strings><string id="...">text</string>...</strings>), read once per
+// resource folder.
+std::map<std::u16string, String> ReadStringTable()
+{
+    std::map<std::u16string, String> table;
+    std::string path;
+    if (!pal::ui::detail::ResourceImages::ResolvePath(".", String(STRINGS_FILE), path)) {
+        return table;
+    }
+    xmlDoc* doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (doc == nullptr) {
+        return table;
+    }
+    xmlNode* root = xmlDocGetRootElement(doc);
+    for (xmlNode* node = root != nullptr ? root->children : nullptr; node != nullptr; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE || xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>("string")) != 0) {
+            continue;
+        }
+        xmlChar* id = xmlGetProp(node, reinterpret_cast<const xmlChar*>("id"));
+        xmlChar* text = xmlNodeGetContent(node);
+        if (id != nullptr) {
+            table[String(reinterpret_cast<const char*>(id)).ToU16()] =
+                String(text != nullptr ? reinterpret_cast<const char*>(text) : "");
+        }
+        xmlFree(id);
+        xmlFree(text);
+    }
+    xmlFreeDoc(doc);
+    return table;
+}
+
 const std::map<std::u16string, String>& StringTable()
 {
-    static std::map<std::u16string, String>* table = [] {
-        auto* strings = new std::map<std::u16string, String>();
-        std::string path;
-        if (!pal::ui::detail::ResourceImages::ResolvePath(".", String(STRINGS_FILE), path)) {
-            return strings;
-        }
-        xmlDoc* doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-        if (doc == nullptr) {
-            return strings;
-        }
-        xmlNode* root = xmlDocGetRootElement(doc);
-        for (xmlNode* node = root != nullptr ? root->children : nullptr; node != nullptr; node = node->next) {
-            if (node->type != XML_ELEMENT_NODE || xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>("string")) != 0) {
-                continue;
-            }
-            xmlChar* id = xmlGetProp(node, reinterpret_cast<const xmlChar*>("id"));
-            xmlChar* text = xmlNodeGetContent(node);
-            if (id != nullptr) {
-                (*strings)[String(reinterpret_cast<const char*>(id)).ToU16()] =
-                    String(text != nullptr ? reinterpret_cast<const char*>(text) : "");
-            }
-            xmlFree(id);
-            xmlFree(text);
-        }
-        xmlFreeDoc(doc);
-        return strings;
-    }();
-    return *table;
+    static auto* cache = new std::map<std::string, std::map<std::u16string, String>>();
+    const std::string folder = pal::io::DeviceRoot::GetResourceDir();
+    auto it = cache->find(folder);
+    if (it == cache->end()) {
+        it = cache->emplace(folder, ReadStringTable()).first;
+    }
+    return it->second;
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ result Frame::AddControl(const Control& control)
     if (form == nullptr) {
         return E_INVALID_ARG;
     }
+    if (form->GetParent() == this) {
+        return E_SUCCESS;
+    }
     result r = Container::AddControl(*form);
     if (r != E_SUCCESS) {
         return r;
@@ -70,8 +73,8 @@ result Frame::RemoveControl(const Control& control)
     if (!detail::UiState::Get().IsAlive(id) || form->GetParent() != this) {
         return E_SUCCESS;
     }
-    if (m_pCurrent == form) {
-        m_pCurrent = nullptr;
+    if (GetCurrentForm() == form) {
+        m_currentId = 0;
     }
     detail::ControlPeer::ReleaseLists(*form);
     DetachControl(*form);
@@ -85,7 +88,7 @@ result Frame::SetCurrentForm(const Form& form)
     if (target->GetParent() != this) {
         return E_INVALID_ARG;
     }
-    m_pCurrent = target;
+    m_currentId = detail::ControlPeer::Id(*target);
     detail::ControlPeer::OnDeviceRotated(*target);
     MarkChanged();
     return E_SUCCESS;
@@ -103,14 +106,20 @@ void Frame::RemoveAllForms()
         if (!detail::UiState::Get().IsAlive(id) || form->GetParent() != this) {
             continue;
         }
-        if (m_pCurrent == form) {
-            m_pCurrent = nullptr;
+        if (GetCurrentForm() == form) {
+            m_currentId = 0;
         }
         detail::ControlPeer::ReleaseLists(*form);
         DetachControl(*form);
         delete form;
     }
-    m_pCurrent = nullptr;
+    m_currentId = 0;
+}
+
+Form* Frame::GetCurrentForm() const
+{
+    auto* form = dynamic_cast<Form*>(detail::UiState::Get().Find(m_currentId));
+    return form != nullptr && form->GetParent() == this ? form : nullptr;
 }
 
 void Frame::Describe(detail::ViewNode& node) const { node.kind = "Frame"; }

@@ -1,7 +1,7 @@
 #pragma once
 // A window over the current form. Owned by the application (or by a form it was added to), not by
-// the frame. Showing it (SetShowState(true) or Show()) puts it on top of the shown popups; while any
-// popup is shown only the topmost one receives input. Deleting a shown popup hides it; deleting it
+// the frame. SetShowState(true) puts it on top of the shown popups (Show() then presents the
+// screen); while any popup is shown only the topmost one receives input. Deleting a shown popup hides it; deleting it
 // from inside a callback of one of its buttons is safe.
 // Built from a layout resource (res/layouts/<name>.xml with a <popup> root) or in code; the popup is
 // centred on the screen and its children are positioned relative to its client area.
