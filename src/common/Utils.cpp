@@ -5,6 +5,17 @@
 #include "pal/base/Boolean.h"
 #include "pal/base/Integer.h"
 #include "pal/base/LongLong.h"
+#include "pal/app/AppResource.h"
+#include "pal/content/ContentManagerUtil.h"
+#include "pal/content/ImageMetadata.h"
+#include "pal/graphics/Bitmap.h"
+#include "pal/graphics/BufferInfo.h"
+#include "pal/graphics/Canvas.h"
+#include "pal/graphics/EnrichedText.h"
+#include "pal/graphics/Font.h"
+#include "pal/graphics/TextElement.h"
+#include "pal/media/ImageUtil.h"
+#include "settings/SettingsStore.h"
 #include "pal/system/SettingInfo.h"
 #include "pal/system/SystemTime.h"
 
@@ -135,4 +146,120 @@ bool Utils::IsInternetAvailable()
     bool wifiActivated = false;
     (void)SettingInfo::GetValue(L"WiFiActivated", wifiActivated);
     return wifiActivated;
+}
+
+namespace {
+
+const wchar_t* const JPEG_IMAGE = L"jpg";
+constexpr int DEBUG_MODE_MESSAGE_MS = 2000;
+
+}  // namespace
+
+Osp::Graphics::Bitmap* Utils::GetImageN(String path)
+{
+    using namespace Osp::Graphics;
+    BitmapPixelFormat format = BITMAP_PIXEL_FORMAT_ARGB8888;
+    int dot = -1;
+    if (path.IndexOf(L'.', 0, dot) == E_SUCCESS) {
+        String extension;
+        if (path.SubString(dot + 1, 3, extension) == E_SUCCESS && extension.Equals(String(JPEG_IMAGE), true)) {
+            format = BITMAP_PIXEL_FORMAT_RGB565;
+        }
+    }
+    return Osp::App::AppResource::GetInstance()->GetBitmapN(path, format);
+}
+
+void Utils::DrawEnrichedText(Osp::Graphics::EnrichedText& text, String s, Osp::Graphics::Canvas* canvas,
+                             Osp::Graphics::TextElement& element, Osp::Graphics::Point at, Osp::Graphics::Color colour,
+                             Osp::Graphics::Font* font, Osp::Graphics::Dimension size, bool wrapByWord)
+{
+    using namespace Osp::Graphics;
+    text.Construct(size);
+    text.SetHorizontalAlignment(TEXT_ALIGNMENT_LEFT);
+    text.SetVerticalAlignment(TEXT_ALIGNMENT_MIDDLE);
+    text.SetTextWrapStyle(wrapByWord ? TEXT_WRAP_WORD_WRAP : TEXT_WRAP_NONE);
+    text.SetTextAbbreviationEnabled(true);
+    element.Construct(s);
+    element.SetText(s);
+    if (font != nullptr) {
+        element.SetFont(*font);
+    }
+    element.SetTextColor(colour);
+    text.Add(element);
+    if (canvas != nullptr) {
+        canvas->DrawText(at, text);
+    }
+    text.Remove(element);
+    element.SetText(String(""));
+}
+
+int Utils::GetOrientationBitmap(String path)
+{
+    if (path.GetLength() == 0) {
+        return -1;
+    }
+    std::unique_ptr<Osp::Content::ImageMetadata> metadata(Osp::Content::ContentManagerUtil::GetImageMetaN(path));
+    return metadata != nullptr ? metadata->GetOrientation() : -1;
+}
+
+Osp::Graphics::Bitmap* Utils::RotateBitmapN(Osp::Graphics::Bitmap& b)
+{
+    using namespace Osp::Graphics;
+    BufferInfo info;
+    result r = b.Lock(info);
+    if (r != E_SUCCESS) {
+        SetLastResult(r);
+        return nullptr;
+    }
+    const int rowBytes = info.width * info.bitsPerPixel / 8;
+    const int total = rowBytes * info.height;
+    ByteBuffer source;
+    ByteBuffer rotated;
+    if (total <= 0 || source.Construct(total) != E_SUCCESS || rotated.Construct(total) != E_SUCCESS) {
+        b.Unlock();
+        SetLastResult(E_OUT_OF_MEMORY);
+        return nullptr;
+    }
+    const auto* pixels = static_cast<const byte*>(info.pPixels);
+    if (info.pitch == rowBytes) {
+        source.SetArray(pixels, 0, total);
+    } else {
+        for (int row = 0; row < info.height; ++row) {
+            source.SetArray(pixels + static_cast<long>(row) * info.pitch, 0, rowBytes);
+        }
+    }
+    const Dimension size(info.width, info.height);
+    b.Unlock();
+    source.Flip();
+    r = Osp::Media::ImageUtil::Rotate(source, rotated, size, Osp::Media::IMAGE_ROTATION_90,
+                                      Osp::Media::MEDIA_PIXEL_FORMAT_ARGB8888);
+    if (r != E_SUCCESS) {
+        SetLastResult(r);
+        return nullptr;
+    }
+    auto* result = new Bitmap();
+    r = result->Construct(rotated, Dimension(size.height, size.width), BITMAP_PIXEL_FORMAT_ARGB8888, BUFFER_SCALING_NONE);
+    if (r != E_SUCCESS) {
+        delete result;
+        SetLastResult(r);
+        return nullptr;
+    }
+    SetLastResult(E_SUCCESS);
+    return result;
+}
+
+void Utils::ShowMessageBox(String title, String text, Osp::Ui::Controls::MessageBoxStyle style, int timeoutMs)
+{
+    Osp::Ui::Controls::MessageBox box;
+    box.Construct(title, text, style, timeoutMs > 0 ? static_cast<unsigned long>(timeoutMs) : 0);
+    int modalResult = 0;
+    box.ShowAndWait(modalResult);
+}
+
+void Utils::ToggleDebugMode()
+{
+    SettingsStore* store = SettingsStore::GetInstance();
+    store->SetDebugMode(!store->IsDebugModeEnabled());
+    ShowMessageBox(String(""), String(store->IsDebugModeEnabled() ? L"On" : L"Off"), Osp::Ui::Controls::MSGBOX_STYLE_NONE,
+                   DEBUG_MODE_MESSAGE_MS);
 }

@@ -6,6 +6,12 @@
 #include "pal/base/DateTime.h"
 #include "pal/base/String.h"
 #include "pal/base/collection/ArrayList.h"
+#include "pal/graphics/Color.h"
+#include "pal/graphics/Dimension.h"
+#include "pal/graphics/Point.h"
+#include "pal/ui/controls/MessageBox.h"
+
+namespace pal::graphics { class Bitmap; class Canvas; class EnrichedText; class Font; class TextElement; }
 
 class Utils {
 public:
@@ -29,6 +35,29 @@ public:
 
     // True on a mobile network with service; without service (or unknown), whether Wi-Fi is on.
     static bool IsInternetAvailable();
+
+    // Screen helpers.
+
+    // A new bitmap of the package's picture (RGB565 for ".jpg", ARGB8888 otherwise); null with the
+    // last result when the picture is missing.
+    static Osp::Graphics::Bitmap* GetImageN(Osp::Base::String path);
+    // Lays s out in a box of size (left aligned, vertically centred, one abbreviated line or wrapped
+    // by word) and draws it at at; the element is taken out of the text again and emptied.
+    static void DrawEnrichedText(Osp::Graphics::EnrichedText& text, Osp::Base::String s, Osp::Graphics::Canvas* canvas,
+                                 Osp::Graphics::TextElement& element, Osp::Graphics::Point at,
+                                 Osp::Graphics::Color colour, Osp::Graphics::Font* font, Osp::Graphics::Dimension size,
+                                 bool wrapByWord);
+    // The picture's orientation from its metadata (6: turned a quarter clockwise); -1 for an empty
+    // path or a picture without metadata.
+    static int GetOrientationBitmap(Osp::Base::String path);
+    // A new bitmap of b turned a quarter clockwise (width and height swapped); null with the last
+    // result on failure.
+    static Osp::Graphics::Bitmap* RotateBitmapN(Osp::Graphics::Bitmap& b);
+    // A modal message box; returns when it is answered or its time-out passes.
+    static void ShowMessageBox(Osp::Base::String title, Osp::Base::String text,
+                               Osp::Ui::Controls::MessageBoxStyle style, int timeoutMs);
+    // Flips and saves debug mode, then says "On" or "Off" for two seconds.
+    static void ToggleDebugMode();
 
 private:
     Utils() = default;
