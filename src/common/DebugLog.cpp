@@ -3,18 +3,25 @@
 #include <algorithm>
 #include <memory>
 
+#include "pal/app/AppControl.h"
+#include "pal/app/AppControlTypes.h"
+#include "pal/app/AppManager.h"
 #include "pal/base/DateTime.h"
 #include "pal/base/Float.h"
+#include "pal/base/collection/ArrayList.h"
 #include "pal/io/DirEntry.h"
 #include "pal/io/DirEnumerator.h"
 #include "pal/io/Directory.h"
 #include "pal/io/File.h"
+#include "pal/system/DeviceModel.h"
 #include "pal/system/PlatformLog.h"
 #include "pal/system/RuntimeInfo.h"
 #include "pal/system/SystemTime.h"
 #include "settings/SettingsStore.h"
 
+using namespace Osp::App;
 using namespace Osp::Base;
+using namespace Osp::Base::Collection;
 using namespace Osp::Io;
 using namespace Osp::System;
 
@@ -25,6 +32,8 @@ const char* const MEMORY_KEYS[] = {"AllocatedMemory", "AvailableMemory", "MaxAll
 constexpr float BYTES_PER_MEGABYTE = 1048576.0f;
 // The time stamp in front of FILE_NAME_BASE: year, month, day, hour, minute, second.
 constexpr int STAMP_LENGTH = 14;
+// The installation setting holding the address the logs are mailed to.
+const wchar_t* const SUPPORT_ADDRESS_SETTING = L"SupportEmail";
 
 DateTime Now()
 {
@@ -239,6 +248,24 @@ String DebugLog::GetLogFilePaths() const
 
 result DebugLog::SendLog()
 {
-    // No e-mail composer on this device yet: the phone's application controls are not there.
-    return E_FAILURE;
+    String to(L"to:");
+    to.Append(DeviceModel::GetInstance().GetSetting(String(SUPPORT_ADDRESS_SETTING), String()));
+    String attachments(L"attachments:");
+    attachments.Append(GetLogFilePaths());
+
+    ArrayList arguments;
+    (void)arguments.Construct(4);
+    (void)arguments.Add(new String(L"subject:Logs_Bada"));
+    (void)arguments.Add(new String(L"text:The logs from Tolvo for Bada are attached."));
+    (void)arguments.Add(new String(to));
+    (void)arguments.Add(new String(attachments));
+
+    result r = E_FAILURE;
+    std::unique_ptr<AppControl> composer(
+        AppManager::FindAppControlN(APPCONTROL_PROVIDER_EMAIL, APPCONTROL_OPERATION_COMPOSE));
+    if (composer != nullptr) {
+        r = composer->Start(&arguments, nullptr);
+    }
+    arguments.RemoveAll(true);
+    return r;
 }

@@ -31,7 +31,8 @@ public:
     void LogMemory(const char* function, int line);
     // Every log file of this program known to this run, joined with ";"; the current one last.
     Osp::Base::String GetLogFilePaths() const;
-    // Hands the log files to the phone's e-mail composer.
+    // Hands the log files to the phone's e-mail composer, addressed to the installation setting
+    // "SupportEmail"; E_FAILURE when the phone has no composer.
     result SendLog();
 
     virtual ~DebugLog();

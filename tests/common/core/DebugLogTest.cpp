@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "pal/app/AppControlTypes.h"
 #include "pal/base/DateTime.h"
 #include "pal/system/DeviceModel.h"
 #include "pal/test/Clock.h"
 #include "pal/test/Faults.h"
 #include "pal/test/LogCapture.h"
 #include "pal/test/TestDevice.h"
+#include "pal/test/ui/AppControls.h"
 #include "settings/SettingsStore.h"
 
 namespace fs = std::filesystem;
@@ -237,6 +239,39 @@ TEST_F(DebugLogTest, LogsTheMemoryFiguresInMegabytes)
 
     const std::vector<std::string> expected = {"AllocatedMemory: 3", "AvailableMemory: 1.5", "MaxAllocatableMemory: 0"};
     EXPECT_EQ(expected, capture.Lines());
+}
+
+TEST_F(DebugLogTest, SendLogHandsEveryLogFileToTheComposer)
+{
+    using pal::test::ui::AppControls;
+    AppControls::Reset();
+    pal::system::DeviceModel::GetInstance().SetSetting("SupportEmail", "help@example.org");
+    const std::string old = "20111101080000_tolvoLog.txt";
+    MakeLogFile(old, DebugLog::REUSE_LIMIT);
+
+    EXPECT_EQ(E_SUCCESS, DebugLog::GetInstance()->SendLog());
+
+    const std::vector<AppControls::Call> calls = AppControls::Journal();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(pal::base::String(pal::app::APPCONTROL_PROVIDER_EMAIL).ToStdString(), calls[0].provider);
+    EXPECT_EQ(pal::base::String(pal::app::APPCONTROL_OPERATION_COMPOSE).ToStdString(), calls[0].operation);
+    EXPECT_FALSE(calls[0].withListener);
+    const std::vector<std::string> arguments = {
+        "subject:Logs_Bada", "text:The logs from Tolvo for Bada are attached.", "to:help@example.org",
+        "attachments:/Home/Logs/" + old + ";/Home/Logs/" + START_NAME};
+    EXPECT_EQ(arguments, calls[0].arguments);
+}
+
+TEST_F(DebugLogTest, SendLogWithoutAComposerFails)
+{
+    using pal::test::ui::AppControls;
+    AppControls::Reset();
+    AppControls::Remove(pal::base::String(pal::app::APPCONTROL_PROVIDER_EMAIL).ToStdString(),
+                        pal::base::String(pal::app::APPCONTROL_OPERATION_COMPOSE).ToStdString());
+
+    EXPECT_EQ(E_FAILURE, DebugLog::GetInstance()->SendLog());
+    EXPECT_TRUE(AppControls::Journal().empty());
+    AppControls::Reset();
 }
 
 }  // namespace
