@@ -502,6 +502,27 @@ result DataManager::InsertContact(long long userId, const String& phone, const S
                     [&](Binder& b) { b.Int64(userId).Text(phone).Text(originalPhone).Text(isTolvo ? L"1" : L"0"); });
 }
 
+result DataManager::ReplaceContacts(const std::vector<ContactRow>& rows)
+{
+    if (m_database == nullptr) {
+        return E_FAILURE;
+    }
+    return RunTransaction(*m_database, [&] {
+        result r = DeleteContacts(false, String());
+        for (std::size_t i = 0; i < rows.size() && !IsFailed(r); ++i) {
+            const ContactRow& row = rows[i];
+            r = RunStatement(*m_database,
+                             L"INSERT INTO Contacts(UserId, PhoneNumber, OriginalPhoneNumber, Tolvo) VALUES (?, ?, ?, ?)",
+                             [&](Binder& b) {
+                                 b.Int64(row.userId).Text(row.phone).Text(row.originalPhone).Text(row.isTolvo ? L"1"
+                                                                                                              : L"0");
+                             },
+                             RowReader());
+        }
+        return r;
+    });
+}
+
 result DataManager::DeleteContacts(bool inTransaction, String /*phone*/)
 {
     if (m_database == nullptr) {
@@ -677,6 +698,18 @@ result DataManager::SelectNotSentMessages(MessageObject::List& out)
                          b.Int(MessageObject::MESSAGE_STATUS_SENDING).Int(MessageObject::MESSAGE_STATUS_WAITING_RESEND);
                      },
                      AppendMessages(out), __PRETTY_FUNCTION__, L"No messages found");
+}
+
+result DataManager::SelectInFlightMessages(MessageObject::List& out)
+{
+    if (m_database == nullptr) {
+        return E_FAILURE;
+    }
+    return RunLookup(*m_database,
+                     L"SELECT Id, Token, Sequence, Type, Status, ShareStatus, Text, Date, Latitude, Longitude, "
+                     L"HasLocation, HasImage, MediaUrl, LocalMediaPath, ThumbnailString FROM Messages WHERE "
+                     L"(Type = 1 OR Type = 3) AND Status IN (1, 2, 5, 6, 7)",
+                     NoBinding, AppendMessages(out), __PRETTY_FUNCTION__, nullptr);
 }
 
 result DataManager::GetOlderMessages(String phone, int id, MessageObject::List& out)

@@ -53,6 +53,14 @@ public:
     result DeleteDraftMessages(const Osp::Base::String& phone);  // suffix; "" = every conversation
     result InsertContact(long long userId, const Osp::Base::String& phone, const Osp::Base::String& originalPhone,
                          bool isTolvo);
+    struct ContactRow {
+        long long userId = 0;
+        Osp::Base::String phone;          // the service number
+        Osp::Base::String originalPhone;  // the address-book number
+        bool isTolvo = false;
+    };
+    // Replaces every contact row by rows, in one transaction: on failure the table is unchanged.
+    result ReplaceContacts(const std::vector<ContactRow>& rows);
     // Deletes every contact row; phone is not used. Begins and ends its own transaction only when
     // inTransaction is true, so it can run inside another write.
     result DeleteContacts(bool inTransaction, Osp::Base::String phone);
@@ -77,6 +85,8 @@ public:
     result SelectOutgoingMessageIdBySequence(const Osp::Base::String& phone, int sequence, int& id, int& matchCount);
     result GetUploadingMessages(MessageObject::List& out);  // E_OBJ_NOT_FOUND
     result SelectNotSentMessages(MessageObject::List& out);  // E_OBJ_NOT_FOUND
+    // Outgoing messages (types 1 and 3) left in flight: statuses 1, 2, 5, 6 and 7.
+    result SelectInFlightMessages(MessageObject::List& out);  // E_OBJ_NOT_FOUND
     // Messages older than id, newest first, drafts excluded.
     result GetOlderMessages(Osp::Base::String phone, int id, MessageObject::List& out);  // exact
     // Newest first, drafts excluded.
