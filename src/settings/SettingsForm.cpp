@@ -62,6 +62,9 @@ const Rectangle POPUP_FIRST_BUTTON(30, 145, 150, 68);
 const Rectangle POPUP_CANCEL_BUTTON(195, 144, 150, 68);
 const Rectangle POPUP_LABEL(8, 4, 360, 136);
 constexpr int POPUP_TEXT_SIZE = 30;
+const wchar_t* const POPUP_OK_NAME = L"IDC_BUTTON_OK";
+const wchar_t* const POPUP_CANCEL_NAME = L"IDC_BUTTON_CANCEL";
+const wchar_t* const POPUP_LABEL_NAME = L"ID_LABEL";
 
 bool IsPortrait(OrientationStatus status)
 {
@@ -114,10 +117,12 @@ String SwitchStatus(int item, bool on)
     return text;
 }
 
-Button* NewPopupButton(const Rectangle& rect, const String& text, int action, IActionEventListener& listener)
+Button* NewPopupButton(const Rectangle& rect, const wchar_t* name, const String& text, int action,
+                       IActionEventListener& listener)
 {
     auto* button = new Button();
     button->Construct(rect, text);
+    button->SetName(String(name));
     button->SetActionId(action);
     button->SetColor(BUTTON_STATUS_NORMAL, POPUP_BUTTON_COLOR);
     button->SetColor(BUTTON_STATUS_PRESSED, POPUP_BUTTON_PRESSED_COLOR);
@@ -297,10 +302,11 @@ void SettingsForm::createPopUp(const String& text, int action)
     m_popup->Construct(false, POPUP_SIZE);
     m_popup->SetColor(POPUP_COLOR);
     const String first(action == ACTION_RESTORE_DEFAULTS ? L"Continue" : L"Ok");
-    m_popup->AddControl(*NewPopupButton(POPUP_FIRST_BUTTON, first, action, *this));
-    m_popup->AddControl(*NewPopupButton(POPUP_CANCEL_BUTTON, String(L"Cancel"), ACTION_CANCEL, *this));
+    m_popup->AddControl(*NewPopupButton(POPUP_FIRST_BUTTON, POPUP_OK_NAME, first, action, *this));
+    m_popup->AddControl(*NewPopupButton(POPUP_CANCEL_BUTTON, POPUP_CANCEL_NAME, String(L"Cancel"), ACTION_CANCEL, *this));
     auto* label = new Label();
     label->Construct(POPUP_LABEL, text);
+    label->SetName(String(POPUP_LABEL_NAME));
     label->SetTextConfig(POPUP_TEXT_SIZE, LABEL_TEXT_STYLE_NORMAL);
     label->SetTextColor(BLACK);
     m_popup->AddControl(*label);

@@ -81,6 +81,8 @@ RecordingScreen::~RecordingScreen()
 
 result RecordingScreen::OnInitializing()
 {
+    // As the home and conversation screens do.
+    AddKeyEventListener(*this);
     if (navigatorBack.count(m_id) != 0) {
         SetFormBackEventListener(FormManager::GetInstance());
     }
