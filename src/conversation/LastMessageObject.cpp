@@ -1,12 +1,16 @@
 #include "conversation/LastMessageObject.h"
 
+#include "home/ContactsManager.h"
+#include "home/UserContact.h"
+
 namespace {
 
-// The service contacts are not part of the client yet: no number resolves to a record, so every
-// row reports 0 and asks again next time.
-[[nodiscard]] long long LookUpRecordId(const Osp::Base::String& /*phone*/)
+// A number that belongs to no service contact reports 0 and is asked again next time, so a contact
+// matched later is found.
+[[nodiscard]] long long LookUpRecordId(const Osp::Base::String& phone)
 {
-    return 0;
+    const UserContact* contact = ContactsManager::GetInstance()->GetTolvoContact(phone);
+    return contact ? contact->GetRecordId() : 0;
 }
 
 }  // namespace
