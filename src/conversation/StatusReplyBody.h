@@ -13,6 +13,7 @@ public:
     result Construct(const Osp::Base::ByteBuffer& reply);
 
     short GetStatus() const { return m_status; }
+    void SetStatus(short status) { m_status = status; }
     // The last Construct read a JSON value (whatever its status).
     bool IsJson() const { return m_isJson; }
 

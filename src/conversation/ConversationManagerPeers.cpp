@@ -1,0 +1,99 @@
+// The engine's calls into the rest of the application: contacts, notifications and the screens.
+#include "common/FormManager.h"
+#include "common/TolvoForm.h"
+#include "conversation/ConversationManager.h"
+#include "home/ContactsManager.h"
+#include "home/UserContact.h"
+#include "notification/NotificationHandle.h"
+#include "pal/app/Application.h"
+
+using Osp::Base::String;
+
+namespace {
+
+// The navigator exists only inside the application; headless (tests, tools) there is no screen.
+[[nodiscard]] FormManager* Navigator()
+{
+    return Osp::App::Application::GetInstance() != nullptr ? FormManager::GetInstance() : nullptr;
+}
+
+}  // namespace
+
+String ConversationManager::ContactName(const String& phone)
+{
+    const UserContact* contact = ContactsManager::GetInstance()->GetTolvoContact(phone);
+    return contact != nullptr ? contact->GetDisplayName() : String();
+}
+
+bool ConversationManager::IsServiceUser(const String& phone)
+{
+    const UserContact* contact = ContactsManager::GetInstance()->GetTolvoContact(phone);
+    return contact != nullptr && contact->GetTolvoStatus() == UserContact::TOLVO_USER;
+}
+
+void ConversationManager::PostNotification(const String& text, const String& phone)
+{
+    (void)NotificationHandle::GetInstance()->Notify(text, phone);
+}
+
+void ConversationManager::ClearNotifications()
+{
+    NotificationHandle* notifications = NotificationHandle::GetInstance();
+    notifications->ResetBadgeNumber();
+    notifications->NotificationsRead(true);
+    notifications->CleanNotifications();
+}
+
+bool ConversationManager::IsConversationScreenCurrent() const
+{
+    if (m_screenHost != nullptr) {
+        return m_screenHost->GetCurrentFormType() == FORM_CONVERSATION;
+    }
+    if (FormManager* navigator = Navigator()) {
+        return navigator->GetCurrentFormType() == FORM_CONVERSATION;
+    }
+    // The conversation screen is attached exactly while it is active.
+    return m_listener != nullptr;
+}
+
+bool ConversationManager::IsHomeScreenCurrent() const
+{
+    if (m_screenHost != nullptr) {
+        return m_screenHost->GetCurrentFormType() == FORM_HOME;
+    }
+    FormManager* navigator = Navigator();
+    return navigator != nullptr && navigator->GetCurrentFormType() == FORM_HOME;
+}
+
+void ConversationManager::RefreshCurrentScreen()
+{
+    if (m_screenHost != nullptr) {
+        m_screenHost->RefreshCurrentScreen();
+    } else if (FormManager* navigator = Navigator()) {
+        if (TolvoForm* form = navigator->GetCurrentForm()) {
+            form->RefreshScreen();
+        }
+    }
+}
+
+void ConversationManager::RefreshHomeScreen()
+{
+    if (IsHomeScreenCurrent()) {
+        RefreshCurrentScreen();
+    }
+}
+
+bool ConversationManager::IsNotSentPopupShown() const
+{
+    return m_screenHost != nullptr && m_screenHost->IsNotSentPopupShown();
+}
+
+void ConversationManager::ShowNotSentPopup(const MessageObject& copy)
+{
+    if (m_screenHost != nullptr) {
+        m_screenHost->ShowNotSentPopup(copy);
+    } else {
+        // No popup to show it in: the user still learns it.
+        notifyUser(false, copy.GetMessagePhoneNumber(), MessageObject::MESSAGE_TYPE_DRAFT, String());
+    }
+}
