@@ -3,22 +3,25 @@
 #include <memory>
 
 #include "common/DebugLog.h"
+#include "common/Utils.h"
+#include "conversation/ConversationManager.h"
+#include "home/ContactsManager.h"
+#include "home/UserContact.h"
 #include "network/NetworkManager.h"
 #include "network/SocketConnection.h"
 #include "network/TolvoApi.h"
 #include "network/UrlMaker.h"
+#include "notification/NotificationFile.h"
+#include "notification/NotificationHandle.h"
 #include "pal/base/LongLong.h"
 
 using namespace Osp::Base;
 using namespace Osp::Base::Collection;
 
-// The engines behind this object are being connected one by one. Until an engine is part of the
-// program, its operation here keeps the client consistent on its own: the engines' flags live in
-// this object, and calls that only an engine could serve do nothing.
+// The platform push registration is not part of the program yet: InitPush and HandlePushMessages
+// do nothing until the push handler offers them.
 
 namespace {
-
-constexpr long long SYNTHETIC_ID_BITS = 0x0000080800000000LL;
 
 IAppEngines* g_installed = nullptr;
 
@@ -57,7 +60,8 @@ void AppEngines::SetActualServer(int environment)
 
 bool AppEngines::SendRecentMessagesPoll()
 {
-    return false;
+    return NetworkManager::GetInstance()->SendGetData(UrlMaker::GetRecentMessages(),
+                                                      ConversationManager::GetInstance()->GetMessageListenerN());
 }
 
 void AppEngines::DestroyNetworkManager()
@@ -85,54 +89,71 @@ void AppEngines::InitPush() {}
 
 void AppEngines::HandlePushMessages(const String&) {}
 
-void AppEngines::ResetBadgeNumber() {}
-
-void AppEngines::SaveNotificationFile() {}
-
-void AppEngines::DestroyNotificationHandle() {}
-
-IList* AppEngines::MakeContactConversationArgsN(const String&)
+void AppEngines::ResetBadgeNumber()
 {
-    return nullptr;
+    NotificationHandle::GetInstance()->ResetBadgeNumber();
 }
 
-void AppEngines::ShareAddrbook() {}
+void AppEngines::SaveNotificationFile()
+{
+    NotificationFile::SaveToFile();
+}
 
-void AppEngines::DestroyContactsManager() {}
+void AppEngines::DestroyNotificationHandle()
+{
+    NotificationHandle::DestroyInstace();
+}
+
+IList* AppEngines::MakeContactConversationArgsN(const String& number)
+{
+    const UserContact* contact = ContactsManager::GetInstance()->GetTolvoContact(number);
+    return contact != nullptr ? Utils::MakeConversationArgsN(*contact, number) : nullptr;
+}
+
+void AppEngines::ShareAddrbook()
+{
+    (void)ContactsManager::GetInstance()->ShareAddrbook();
+}
+
+void AppEngines::DestroyContactsManager()
+{
+    ContactsManager::DestroyInstance();
+}
 
 long long AppEngines::GenerateId(const String& phone)
 {
-    if (phone.GetLength() == 0) {
-        return 0;
-    }
-    String digits = phone;
-    if (digits.StartsWith(L"+", 0)) {
-        digits.Remove(0, 1);
-    }
-    long long value = 0;
-    if (LongLong::Parse(digits, value) != E_SUCCESS) {
-        value = 0;
-    }
-    return value | SYNTHETIC_ID_BITS;
+    return ConversationManager::GenerateId(phone);
 }
 
-void AppEngines::SetIsOnBackground(bool) {}
+void AppEngines::SetIsOnBackground(bool background)
+{
+    ConversationManager::GetInstance()->SetIsOnBackground(background);
+}
 
-void AppEngines::RequestMessagesAndNotifications() {}
+void AppEngines::RequestMessagesAndNotifications()
+{
+    ConversationManager::GetInstance()->RequestMessagesAndNotifications();
+}
 
 bool AppEngines::GetIsOnScreenOn()
 {
-    return m_screenOn;
+    return ConversationManager::GetInstance()->GetIsOnScreenOn();
 }
 
 void AppEngines::SetIsOnScreenOn(bool on)
 {
-    m_screenOn = on;
+    ConversationManager::GetInstance()->SetIsOnScreenOn(on);
 }
 
-void AppEngines::DeleteAllConversations() {}
+void AppEngines::DeleteAllConversations()
+{
+    ConversationManager::GetInstance()->DeleteAllConversations();
+}
 
-void AppEngines::DestroyConversationManager() {}
+void AppEngines::DestroyConversationManager()
+{
+    ConversationManager::DestroyInstance();
+}
 
 AppEngines::AppEngines() = default;
 

@@ -44,5 +44,4 @@ private:
     AppEngines();
 
     std::unique_ptr<SocketConnection> m_socket;  // the streaming connection, when one exists
-    bool m_screenOn = false;
 };

@@ -15,6 +15,7 @@
 #include "pal/graphics/Font.h"
 #include "pal/graphics/TextElement.h"
 #include "pal/media/ImageUtil.h"
+#include "home/UserContact.h"
 #include "settings/SettingsStore.h"
 #include "pal/system/SettingInfo.h"
 #include "pal/system/SystemTime.h"
@@ -151,9 +152,57 @@ bool Utils::IsInternetAvailable()
 namespace {
 
 const wchar_t* const JPEG_IMAGE = L"jpg";
+constexpr int CONVERSATION_ARGS_CAPACITY = 3;
+constexpr int FORWARD_ARGS_CAPACITY = 5;
+
+String ServiceNumber(const UserContact& c, int numberIndex)
+{
+    if (numberIndex == 0) {
+        return c.GetTolvoNumber();
+    }
+    const auto& others = c.GetOtherTolvoNumbers();
+    if (numberIndex < 0 || static_cast<size_t>(numberIndex - 1) >= others.size()) {
+        return String();
+    }
+    return others[numberIndex - 1];
+}
+
+ArrayList* NewContactArgs(const UserContact& c, int capacity)
+{
+    auto* list = new ArrayList();
+    list->Construct(capacity);
+    list->Add(new LongLong(c.GetRecordId()));
+    list->Add(new String(c.GetDisplayName()));
+    return list;
+}
 constexpr int DEBUG_MODE_MESSAGE_MS = 2000;
 
 }  // namespace
+
+ArrayList* Utils::MakeConversationArgsN(const UserContact& c, String phone)
+{
+    ArrayList* list = NewContactArgs(c, CONVERSATION_ARGS_CAPACITY);
+    if (phone.GetLength() > 0) {
+        list->Add(new String(phone));
+    }
+    return list;
+}
+
+ArrayList* Utils::MakeConversationArgsN(const UserContact& c, int numberIndex)
+{
+    ArrayList* list = NewContactArgs(c, CONVERSATION_ARGS_CAPACITY);
+    list->Add(new String(ServiceNumber(c, numberIndex)));
+    return list;
+}
+
+ArrayList* Utils::MakeConversationArgsN(const UserContact& c, int option, const String& text, int numberIndex)
+{
+    ArrayList* list = NewContactArgs(c, FORWARD_ARGS_CAPACITY);
+    list->Add(new String(ServiceNumber(c, numberIndex)));
+    list->Add(new Integer(option));
+    list->Add(new String(text));
+    return list;
+}
 
 Osp::Graphics::Bitmap* Utils::GetImageN(String path)
 {

@@ -12,6 +12,7 @@
 #include "pal/ui/controls/MessageBox.h"
 
 namespace pal::graphics { class Bitmap; class Canvas; class EnrichedText; class Font; class TextElement; }
+class UserContact;
 
 class Utils {
 public:
@@ -37,6 +38,16 @@ public:
     static bool IsInternetAvailable();
 
     // Screen helpers.
+
+    // The arguments that open a conversation (ConversationArgs): [LongLong record id, String display
+    // name] and the String phone when it is not empty.
+    static Osp::Base::Collection::ArrayList* MakeConversationArgsN(const UserContact& c, Osp::Base::String phone);
+    // [record id, name, number]: the primary service number for index 0, else further number
+    // index - 1; an index without a number gives an empty number.
+    static Osp::Base::Collection::ArrayList* MakeConversationArgsN(const UserContact& c, int numberIndex);
+    // The forward list: [record id, name, number as above, Integer option, String text].
+    static Osp::Base::Collection::ArrayList* MakeConversationArgsN(const UserContact& c, int option,
+                                                                   const Osp::Base::String& text, int numberIndex);
 
     // A new bitmap of the package's picture (RGB565 for ".jpg", ARGB8888 otherwise); null with the
     // last result when the picture is missing.

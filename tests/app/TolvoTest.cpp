@@ -6,6 +6,7 @@
 #include "app/AppUserEvent.h"
 #include "app/Tolvo.h"
 #include "common/FormManager.h"
+#include "conversation/ConversationManager.h"
 #include "common/TolvoConfiguration.h"
 #include "pal/app/Application.h"
 #include "pal/base/Boolean.h"
@@ -239,6 +240,30 @@ TEST_F(TolvoTest, ScreenOnKeyRefreshesTheHomeListWhenTheApplicationComesBack)
     AppHarness::Foreground();
     EXPECT_FALSE(m_engines.screenOn);
     EXPECT_EQ(1, CountOf("update list 7"));
+}
+
+}  // namespace
+
+namespace {
+
+// With the real engines: the choice made during the run reaches the account file at the end.
+TEST_F(TolvoTest, TheLocationSharingChoiceSurvivesARestart)
+{
+    SeedAccountFile(2);
+    ASSERT_EQ(E_SUCCESS, AppHarness::Launch(Tolvo::CreateInstance, {"tolvo"}));
+    ConversationManager::GetInstance()->SetShareLocation(1);
+    AppHarness::End();
+    const std::string file = ReadDeviceFile("/Home/ApiConfig/api.cfg");
+    ASSERT_FALSE(file.empty());
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end = file.find('\n'); end != std::string::npos; end = file.find('\n', start)) {
+        lines.push_back(file.substr(start, end - start));
+        start = end + 1;
+    }
+    ASSERT_EQ(13u, lines.size()) << file;
+    EXPECT_EQ("2", lines[0]);
+    EXPECT_EQ("1", lines[12]);
 }
 
 }  // namespace
