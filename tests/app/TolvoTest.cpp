@@ -7,6 +7,7 @@
 #include "app/Tolvo.h"
 #include "common/FormManager.h"
 #include "conversation/ConversationManager.h"
+#include "network/UrlMaker.h"
 #include "common/TolvoConfiguration.h"
 #include "pal/app/Application.h"
 #include "pal/base/Boolean.h"
@@ -265,5 +266,30 @@ TEST_F(TolvoTest, TheLocationSharingChoiceSurvivesARestart)
     EXPECT_EQ("2", lines[0]);
     EXPECT_EQ("1", lines[12]);
 }
+
+}  // namespace
+
+namespace {
+
+class ServerEnvironment : public TolvoTest, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+
+// Only 0..2 index the host tables; anything else stored gives the configured default.
+TEST_P(ServerEnvironment, ComesFromAttribute14WithinRange)
+{
+    const auto [stored, expected] = GetParam();
+    ASSERT_EQ(E_SUCCESS, TolvoConfiguration::GetInstance()->SetAttributeValue(CONFIGURATION_SERVER_ENVIRONMENT,
+                                                                               String(stored)));
+    UrlMaker::m_actualServer = 99;
+    SeedAccountFile(0);
+    ASSERT_EQ(E_SUCCESS, AppHarness::Launch(Tolvo::CreateInstance, {"tolvo"}));
+    EXPECT_EQ(expected, UrlMaker::m_actualServer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ServerEnvironment,
+                         ::testing::Values(std::make_pair("0", 0), std::make_pair("1", 1), std::make_pair("2", 2),
+                                           std::make_pair("3", TolvoConfiguration::DEFAULT_SERVER_ENVIRONMENT),
+                                           std::make_pair("259", TolvoConfiguration::DEFAULT_SERVER_ENVIRONMENT),
+                                           std::make_pair("-1", TolvoConfiguration::DEFAULT_SERVER_ENVIRONMENT),
+                                           std::make_pair("x", TolvoConfiguration::DEFAULT_SERVER_ENVIRONMENT)));
 
 }  // namespace
