@@ -7,8 +7,9 @@
 #include "pal/app/Application.h"
 #include "pal/base/String.h"
 #include "pal/base/collection/IList.h"
+#include "pal/system/IScreenEventListener.h"
 
-class Tolvo : public Osp::App::Application {
+class Tolvo : public Osp::App::Application, public Osp::System::IScreenEventListener {
 public:
     enum ArgsType { ARGS_NONE = 0, ARGS_PHONE = 1, ARGS_PUSH = 3 };
 
@@ -24,8 +25,8 @@ public:
     void OnLowMemory() override;
     void OnBatteryLevelChanged(Osp::App::BatteryLevel batteryLevel) override;
     void OnUserEventReceivedN(Osp::Base::RequestId requestId, Osp::Base::Collection::IList* args) override;
-    void OnScreenOn() {}
-    void OnScreenOff() {}
+    void OnScreenOn() override {}
+    void OnScreenOff() override {}
 
     // Element 2 of the launch arguments: a text starting above '@' is a push text (handed on), a
     // digit string a phone number (its service contact looked up), anything else nothing.
