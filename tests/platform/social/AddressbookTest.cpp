@@ -100,6 +100,19 @@ std::vector<Card> ReadBook(const Addressbook& book)
     return cards;
 }
 
+// The size of the thumbnail of the contact at a position (from 1); (-1, -1) without one.
+std::pair<int, int> ThumbnailSize(const Addressbook& book, int position)
+{
+    std::unique_ptr<IList> list(book.GetContactsN(position, 1));
+    if (!list || list->GetCount() != 1) {
+        ADD_FAILURE() << "no contact at " << position;
+        return {-1, -1};
+    }
+    std::unique_ptr<pal::graphics::Bitmap> photo(static_cast<Contact*>(list->GetAt(0))->GetThumbnailN());
+    list->RemoveAll(true);
+    return photo ? std::pair<int, int>(photo->GetWidth(), photo->GetHeight()) : std::pair<int, int>(-1, -1);
+}
+
 std::vector<RecordId> Ids(const std::vector<Card>& cards)
 {
     std::vector<RecordId> ids;
@@ -223,14 +236,7 @@ TEST_F(AddressbookTest, InlinePhotoDecodesAtItsSize)
     UseFixture("contacts.vcf");
     Addressbook book;
     ASSERT_EQ(E_SUCCESS, book.Construct());
-    std::unique_ptr<IList> list(book.GetContactsN(3, 1));  // the third card alone
-    ASSERT_NE(nullptr, list);
-    ASSERT_EQ(1, list->GetCount());
-    std::unique_ptr<pal::graphics::Bitmap> photo(static_cast<Contact*>(list->GetAt(0))->GetThumbnailN());
-    list->RemoveAll(true);
-    ASSERT_NE(nullptr, photo);
-    EXPECT_EQ(100, photo->GetWidth());
-    EXPECT_EQ(40, photo->GetHeight());
+    EXPECT_EQ((std::pair<int, int>(100, 40)), ThumbnailSize(book, 3));
 }
 
 TEST_F(AddressbookTest, MissingFileIsAnEmptyBookAndPagesAreChecked)
@@ -409,12 +415,7 @@ TEST_F(AddressbookTest, ThumbnailBytesAreKeptAndWrittenBack)
     ReloadFromDisk();
     Addressbook reread;
     ASSERT_EQ(E_SUCCESS, reread.Construct());
-    std::unique_ptr<IList> again(reread.GetContactsN(1, 1));
-    std::unique_ptr<pal::graphics::Bitmap> photo(static_cast<Contact*>(again->GetAt(0))->GetThumbnailN());
-    again->RemoveAll(true);
-    ASSERT_NE(nullptr, photo);
-    EXPECT_EQ(30, photo->GetWidth());
-    EXPECT_EQ(60, photo->GetHeight());
+    EXPECT_EQ((std::pair<int, int>(30, 60)), ThumbnailSize(reread, 1));
 }
 
 TEST_F(AddressbookTest, EditedContactsRoundTripThroughTheFile)
