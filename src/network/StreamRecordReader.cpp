@@ -32,7 +32,9 @@ int FindBytes(const unsigned char* data, int length, const char* pattern)
     return -1;
 }
 
-result Lookup(const JsonObject& object, const char* key, IJsonValue*& out)
+// The value under the key, of the type asked for.
+template <typename T>
+result Lookup(const JsonObject& object, const char* key, T*& out)
 {
     const String name(key);
     return object.GetValue(&name, out);
@@ -98,15 +100,13 @@ result StreamRecordReader::ParseKindArray(const ByteBuffer& message, const char*
     JsonObject* top = nullptr;
     const result r = ParseObject(message, root, top);
     if (r != E_SUCCESS) return r;
-    const String name(kind);
-    return top->GetValue(&name, value);
+    return Lookup(*top, kind, value);
 }
 
 result StreamRecordReader::ReadString(const JsonObject& object, const char* key, String& out)
 {
-    const String name(key);
     JsonString* value = nullptr;
-    const result r = object.GetValue(&name, value);
+    const result r = Lookup(object, key, value);
     if (r != E_SUCCESS) return r;
     out = *value;
     return E_SUCCESS;
@@ -114,9 +114,8 @@ result StreamRecordReader::ReadString(const JsonObject& object, const char* key,
 
 result StreamRecordReader::ReadInt(const JsonObject& object, const char* key, int& out)
 {
-    const String name(key);
     JsonNumber* value = nullptr;
-    const result r = object.GetValue(&name, value);
+    const result r = Lookup(object, key, value);
     if (r != E_SUCCESS) return r;
     if (!value->IsIntegral()) return E_INVALID_ARG;
     const long long number = value->ToLongLong();
@@ -129,9 +128,8 @@ result StreamRecordReader::ReadInt(const JsonObject& object, const char* key, in
 
 result StreamRecordReader::ReadDouble(const JsonObject& object, const char* key, double& out)
 {
-    const String name(key);
     JsonNumber* value = nullptr;
-    const result r = object.GetValue(&name, value);
+    const result r = Lookup(object, key, value);
     if (r != E_SUCCESS) return r;
     out = value->ToDouble();
     return E_SUCCESS;
@@ -139,9 +137,8 @@ result StreamRecordReader::ReadDouble(const JsonObject& object, const char* key,
 
 result StreamRecordReader::ReadBool(const JsonObject& object, const char* key, bool& out)
 {
-    const String name(key);
     JsonBool* value = nullptr;
-    const result r = object.GetValue(&name, value);
+    const result r = Lookup(object, key, value);
     if (r != E_SUCCESS) return r;
     out = value->ToBool();
     return E_SUCCESS;
@@ -149,8 +146,7 @@ result StreamRecordReader::ReadBool(const JsonObject& object, const char* key, b
 
 result StreamRecordReader::ReadObject(const JsonObject& object, const char* key, JsonObject*& out)
 {
-    const String name(key);
-    return object.GetValue(&name, out);
+    return Lookup(object, key, out);
 }
 
 result StreamRecordReader::ReadTokenNumber(const JsonObject& object, const char* key, String& out)
@@ -167,9 +163,8 @@ result StreamRecordReader::ReadTokenNumber(const JsonObject& object, const char*
 
 result StreamRecordReader::ReadTime(const JsonObject& object, const char* key, bool local, DateTime& out)
 {
-    const String name(key);
     JsonNumber* value = nullptr;
-    const result r = object.GetValue(&name, value);
+    const result r = Lookup(object, key, value);
     if (r != E_SUCCESS) return r;
     long long seconds = 0;
     if (value->IsIntegral()) {

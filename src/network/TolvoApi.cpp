@@ -62,6 +62,15 @@ void AppendLine(String& out, const String& value)
     out.Append(L"\n");
 }
 
+// One SIM code; -1 when the SIM cannot be read.
+int ReadSim(int (Osp::Telephony::SimInfo::*reader)() const)
+{
+    Osp::Telephony::SimInfo sim;
+    if (sim.Construct() != E_SUCCESS) return -1;
+    const int code = (sim.*reader)();
+    return GetLastResult() == E_SUCCESS ? code : -1;
+}
+
 // A random digit 0..8 from the system's secure source; rejection keeps the digits uniform.
 bool SecureDigit(int& digit)
 {
@@ -243,21 +252,9 @@ void TolvoApi::SetRegistrationState(unsigned char state)
     if (state <= MAX_REGISTRATION_STATE) m_registrationState = state;
 }
 
-int TolvoApi::GetMcc() const
-{
-    Osp::Telephony::SimInfo sim;
-    if (sim.Construct() != E_SUCCESS) return -1;
-    const int mcc = sim.GetMcc();
-    return GetLastResult() == E_SUCCESS ? mcc : -1;
-}
+int TolvoApi::GetMcc() const { return ReadSim(&Osp::Telephony::SimInfo::GetMcc); }
 
-int TolvoApi::GetMnc() const
-{
-    Osp::Telephony::SimInfo sim;
-    if (sim.Construct() != E_SUCCESS) return -1;
-    const int mnc = sim.GetMnc();
-    return GetLastResult() == E_SUCCESS ? mnc : -1;
-}
+int TolvoApi::GetMnc() const { return ReadSim(&Osp::Telephony::SimInfo::GetMnc); }
 
 void TolvoApi::OnStreamReceivedN(ByteBuffer* pMessage)
 {

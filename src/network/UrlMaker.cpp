@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/TolvoConfiguration.h"
 #include "network/NetworkSettings.h"
@@ -43,6 +45,17 @@ void AddSimPart(String& query, const wchar_t* key, int code)
 }
 
 String Udid() { return TolvoApi::GetInstance()->GetUdid(); }
+
+// A main API request: "<name>?format=json", the given pairs, the udid and the token placeholder.
+UrlnHost ApiRequest(const wchar_t* name, const std::vector<std::pair<const wchar_t*, String>>& pairs = {})
+{
+    String query(name);
+    query.Append(L"?format=json");
+    for (const auto& [key, value] : pairs) AddPair(query, key, value);
+    AddPair(query, L"udid", Udid());
+    query.Append(ACCESS_TOKEN_PART);
+    return Make(NetworkSettings::HOST_API, query);
+}
 
 }  // namespace
 
@@ -131,56 +144,34 @@ UrlnHost UrlMaker::UpdatePhone(const String& pushToken)
 
 UrlnHost UrlMaker::ShareAddressBook()
 {
-    String query(L"share_address_book?format=json");
-    AddPair(query, L"udid", Udid());
-    query.Append(ACCESS_TOKEN_PART);
-    return Make(NetworkSettings::HOST_API, query);
+    return ApiRequest(L"share_address_book");
 }
 
 UrlnHost UrlMaker::SendText()
 {
-    String query(L"send_text?format=json");
-    AddPair(query, L"udid", Udid());
-    query.Append(ACCESS_TOKEN_PART);
-    return Make(NetworkSettings::HOST_API, query);
+    return ApiRequest(L"send_text");
 }
 
 UrlnHost UrlMaker::SendMedia()
 {
-    String query(L"send_media?format=json");
-    AddPair(query, L"udid", Udid());
-    query.Append(ACCESS_TOKEN_PART);
-    return Make(NetworkSettings::HOST_API, query);
+    return ApiRequest(L"send_media");
 }
 
 UrlnHost UrlMaker::UserIsTyping(const String& phoneNumber, bool active)
 {
     String number(L"+");
     number.Append(phoneNumber);
-    String query(L"user_is_typing?format=json");
-    AddPair(query, L"to_number", number);
-    AddPair(query, L"active", String(active ? L"1" : L"0"));
-    AddPair(query, L"udid", Udid());
-    query.Append(ACCESS_TOKEN_PART);
-    return Make(NetworkSettings::HOST_API, query);
+    return ApiRequest(L"user_is_typing", {{L"to_number", number}, {L"active", String(active ? L"1" : L"0")}});
 }
 
 UrlnHost UrlMaker::MessageReceived(String messageToken)
 {
-    String query(L"message_received_ack?format=json");
-    AddPair(query, L"message_token", messageToken);
-    AddPair(query, L"udid", Udid());
-    query.Append(ACCESS_TOKEN_PART);
-    return Make(NetworkSettings::HOST_API, query);
+    return ApiRequest(L"message_received_ack", {{L"message_token", messageToken}});
 }
 
 UrlnHost UrlMaker::MessageDelivered(String messageToken)
 {
-    String query(L"message_delivered_ack?format=json");
-    AddPair(query, L"message_token", messageToken);
-    AddPair(query, L"udid", Udid());
-    query.Append(ACCESS_TOKEN_PART);
-    return Make(NetworkSettings::HOST_API, query);
+    return ApiRequest(L"message_delivered_ack", {{L"message_token", messageToken}});
 }
 
 UrlnHost UrlMaker::GetRecentMessages()
