@@ -15,6 +15,7 @@ struct ContentLine {
     QByteArray name;              // upper case, group prefix removed
     QList<QByteArray> types;      // upper case, from TYPE=a,b, TYPE=a;TYPE=b or bare 2.1 parameters
     QByteArray encoding;          // upper case
+    bool uriValue = false;        // VALUE=uri
     QByteArray value;
 };
 
@@ -100,6 +101,8 @@ struct ContentLine {
             }
         } else if (key == "ENCODING") {
             out.encoding = value;
+        } else if (key == "VALUE") {
+            out.uriValue = value == "URI";
         }
     }
     // A bare 2.1 parameter may name the encoding.
@@ -234,7 +237,7 @@ void ApplyLine(const ContentLine& line, StoredCard& card, QString& structuredNam
         structuredName = words.join(QLatin1Char(' '));
     } else if (line.name == "TEL") {
         QString number = Unescape(value);
-        if (number.startsWith(QLatin1String("tel:"))) {
+        if (line.uriValue && number.startsWith(QLatin1String("tel:"))) {
             number = number.mid(4);
         }
         (void)card.contact.AddPhoneNumber(PhoneNumber(PhoneType(line.types), ToString(number)));
