@@ -1,6 +1,7 @@
 #include "home/ContactsManager.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "common/DataManager.h"
 #include "common/DebugLog.h"
@@ -33,13 +34,25 @@ void FreeRecordList(IList* list)
     }
 }
 
-[[nodiscard]] const ShareAddrbookReplyBody::PairedNumber* FindOriginal(
-    const std::vector<ShareAddrbookReplyBody::PairedNumber>& pairs, const String& number)
-{
-    const auto found = std::find_if(pairs.begin(), pairs.end(),
-                                    [&](const ShareAddrbookReplyBody::PairedNumber& p) { return p.originalNumber == number; });
-    return found == pairs.end() ? nullptr : &*found;
-}
+// The first pair of each original number, for matching a whole address book in linear time.
+class PairIndex {
+public:
+    explicit PairIndex(const std::vector<ShareAddrbookReplyBody::PairedNumber>& pairs)
+    {
+        m_pairs.reserve(pairs.size());
+        for (const ShareAddrbookReplyBody::PairedNumber& pair : pairs) {
+            (void)m_pairs.emplace(pair.originalNumber.ToU16(), &pair);  // a later equal original is not used
+        }
+    }
+    [[nodiscard]] const ShareAddrbookReplyBody::PairedNumber* Find(const String& number) const
+    {
+        const auto found = m_pairs.find(number.ToU16());
+        return found == m_pairs.end() ? nullptr : found->second;
+    }
+
+private:
+    std::unordered_map<std::u16string, const ShareAddrbookReplyBody::PairedNumber*> m_pairs;
+};
 
 }  // namespace
 
@@ -155,18 +168,19 @@ result ContactsManager::ReadLists()
     if (!records) {
         return E_SUCCESS;
     }
+    // The service numbers of each record id, in the order of the rows.
+    std::unordered_map<long long, std::vector<String>> numbersById;
+    for (const TolvoContact& row : *rows) {
+        numbersById[row.UserId].push_back(row.PhoneNumber);
+    }
     for (int i = 0; i < records->GetCount(); ++i) {
         auto* record = static_cast<Osp::Social::Contact*>(records->GetAt(i));
-        const long long id = record->GetRecordId();
         UserContact contact(record, UserContact::TOLVO_UNKNOWN, String());
-        bool matched = false;
-        for (const TolvoContact& row : *rows) {
-            if (row.UserId == id) {
-                contact.JoinTolvo(row.PhoneNumber);
-                matched = true;
+        const auto numbers = numbersById.find(record->GetRecordId());
+        if (numbers != numbersById.end()) {
+            for (const String& number : numbers->second) {
+                contact.JoinTolvo(number);
             }
-        }
-        if (matched) {
             m_tolvoContacts.push_back(contact);
         } else {
             contact.LeftTolvo();
@@ -385,17 +399,19 @@ void ContactsManager::ApplyShareReply(unsigned long long upload, const Osp::Base
 result ContactsManager::StoreReply(const ShareAddrbookReplyBody& reply, std::vector<bool>& joined,
                                    std::vector<std::vector<String>>& joinNumbers)
 {
+    const PairIndex registered(reply.GetRegisteredNumbers());
+    const PairIndex notRegistered(reply.GetNotRegisteredNumbers());
     std::vector<DataManager::ContactRow> rows;
     joined.assign(m_allContacts.size(), false);
     joinNumbers.assign(m_allContacts.size(), {});
     for (std::size_t i = 0; i < m_allContacts.size(); ++i) {
         const long long id = m_allContacts[i].GetRecordId();
         for (const String& number : m_allContacts[i].GetPhoneNumbers()) {
-            if (const auto* pair = FindOriginal(reply.GetRegisteredNumbers(), number)) {
+            if (const auto* pair = registered.Find(number)) {
                 rows.push_back({id, pair->canonizedNumber, pair->originalNumber, true});
                 joinNumbers[i].push_back(pair->canonizedNumber);
                 joined[i] = true;
-            } else if (const auto* other = FindOriginal(reply.GetNotRegisteredNumbers(), number)) {
+            } else if (const auto* other = notRegistered.Find(number)) {
                 rows.push_back({id, other->canonizedNumber, other->originalNumber, false});
             }
         }
