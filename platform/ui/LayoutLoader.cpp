@@ -4,6 +4,7 @@
 #include <libxml/tree.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,18 @@ std::optional<std::string> Attr(xmlNode* node, const char* name)
 }
 
 std::string NodeName(xmlNode* node) { return reinterpret_cast<const char*>(node->name); }
+
+std::map<std::string, LayoutLoader::ControlFactory>& Factories()
+{
+    static std::map<std::string, LayoutLoader::ControlFactory> factories;
+    return factories;
+}
+
+LayoutLoader::ControlFactory RegisteredFactory(const std::string& kind)
+{
+    auto it = Factories().find(kind);
+    return it == Factories().end() ? nullptr : it->second;
+}
 
 [[nodiscard]] bool ParseInt(const std::string& text, long& out)
 {
@@ -279,6 +292,8 @@ public:
                 panel->SetBackgroundColor(*c);
             }
             control = std::move(panel);
+        } else if (LayoutLoader::ControlFactory factory = RegisteredFactory(kind)) {
+            control.reset(factory(portrait));
         } else if (kind == "Web") {
             return nullptr;
         } else {
@@ -551,6 +566,11 @@ result LayoutLoader::LoadPopup(Popup& popup, const pal::base::String& name)
     }
     reader.Children(root, popup);
     return reader.ok ? E_SUCCESS : E_PARSING_FAILED;
+}
+
+void LayoutLoader::RegisterControlType(const char* kind, ControlFactory factory)
+{
+    Factories()[kind] = factory;
 }
 
 }  // namespace pal::ui::detail

@@ -3,7 +3,9 @@
 // is described in res/layouts/README.md).
 #include "pal/base/Result.h"
 #include "pal/base/String.h"
+#include "pal/graphics/Rectangle.h"
 
+namespace pal::ui { class Control; }
 namespace pal::ui::controls { class Form; class Popup; }
 
 namespace pal::ui::detail {
@@ -14,6 +16,12 @@ public:
     // form or popup is then left without children).
     [[nodiscard]] static result LoadForm(pal::ui::controls::Form& form, const pal::base::String& name);
     [[nodiscard]] static result LoadPopup(pal::ui::controls::Popup& popup, const pal::base::String& name);
+
+    // Control types that another module of the layer builds (the web control registers "Web"):
+    // the factory returns a new control constructed with the bounds, or null on failure. An
+    // element of a kind nobody registered is skipped.
+    using ControlFactory = pal::ui::Control* (*)(const pal::graphics::Rectangle& bounds);
+    static void RegisterControlType(const char* kind, ControlFactory factory);
 };
 
 }  // namespace pal::ui::detail

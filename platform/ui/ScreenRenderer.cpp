@@ -354,6 +354,12 @@ QWidget* MakeWidget(const ViewNode& node, QWidget* parent, const pal::graphics::
                                 .arg(Css(node.background))
                                 .arg(textStyle));
         widget = area;
+    } else if (node.kind == "Web") {
+        // A page is shown plainly: its title and text, read-only.
+        auto* page = new QPlainTextEdit(ToQt(node.text), parent);
+        page->setReadOnly(true);
+        page->setStyleSheet(QString("QPlainTextEdit{background:white; %1 border:none;}").arg(textStyle));
+        widget = page;
     } else {
         widget = new NodeWidget(node, parent);
         if (node.kind == "Label" || node.kind == "Button") {
