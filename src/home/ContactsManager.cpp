@@ -11,6 +11,7 @@
 #include "network/INetworkListener.h"
 #include "network/NetworkManager.h"
 #include "network/RegisteredNumbersStreamBody.h"
+#include "network/TolvoApi.h"
 #include "network/UnregisteredNumbersStreamBody.h"
 #include "network/UrlMaker.h"
 #include "notification/NotificationHandle.h"
@@ -101,6 +102,8 @@ ContactsManager* ContactsManager::GetInstance()
     if (m_instance == nullptr) {
         m_instance = new ContactsManager();
         (void)m_instance->construct();
+        // Joins and leaves from the stream reach the lists from now on.
+        TolvoApi::GetInstance()->SetContactsConsumer(m_instance);
     }
     return m_instance;
 }
@@ -115,6 +118,9 @@ ContactsManager::ContactsManager() = default;
 
 ContactsManager::~ContactsManager()
 {
+    if (TolvoApi::GetInstance()->GetContactsConsumer() == this) {
+        TolvoApi::GetInstance()->SetContactsConsumer(nullptr);
+    }
     for (std::unique_ptr<ShareAddrbookListener>& upload : m_uploads) {
         upload->Detach();
         (void)upload.release();  // the transport still holds it; it deletes itself on its outcome
