@@ -1,23 +1,11 @@
 // The engine's calls into the rest of the application: contacts, notifications and the screens.
-#include "common/FormManager.h"
-#include "common/TolvoForm.h"
+#include "common/FormId.h"
 #include "conversation/ConversationManager.h"
 #include "home/ContactsManager.h"
 #include "home/UserContact.h"
 #include "notification/NotificationHandle.h"
-#include "pal/app/Application.h"
 
 using Osp::Base::String;
-
-namespace {
-
-// The navigator exists only inside the application; headless (tests, tools) there is no screen.
-[[nodiscard]] FormManager* Navigator()
-{
-    return Osp::App::Application::GetInstance() != nullptr ? FormManager::GetInstance() : nullptr;
-}
-
-}  // namespace
 
 String ConversationManager::ContactName(const String& phone)
 {
@@ -49,30 +37,19 @@ bool ConversationManager::IsConversationScreenCurrent() const
     if (m_screenHost != nullptr) {
         return m_screenHost->GetCurrentFormType() == FORM_CONVERSATION;
     }
-    if (FormManager* navigator = Navigator()) {
-        return navigator->GetCurrentFormType() == FORM_CONVERSATION;
-    }
     // The conversation screen is attached exactly while it is active.
     return m_listener != nullptr;
 }
 
 bool ConversationManager::IsHomeScreenCurrent() const
 {
-    if (m_screenHost != nullptr) {
-        return m_screenHost->GetCurrentFormType() == FORM_HOME;
-    }
-    FormManager* navigator = Navigator();
-    return navigator != nullptr && navigator->GetCurrentFormType() == FORM_HOME;
+    return m_screenHost != nullptr && m_screenHost->GetCurrentFormType() == FORM_HOME;
 }
 
 void ConversationManager::RefreshCurrentScreen()
 {
     if (m_screenHost != nullptr) {
         m_screenHost->RefreshCurrentScreen();
-    } else if (FormManager* navigator = Navigator()) {
-        if (TolvoForm* form = navigator->GetCurrentForm()) {
-            form->RefreshScreen();
-        }
     }
 }
 

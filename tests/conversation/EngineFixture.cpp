@@ -94,12 +94,34 @@ bool EngineFixture::WaitFor(const std::function<bool()>& condition, int limitMs)
     return pal::test::RunUntil(condition, limitMs);
 }
 
-void EngineFixture::Advance(long long ms, long long stepMs)
+void EngineFixture::Advance(long long ms, long long stepMs, long long settleMs)
 {
     for (long long done = 0; done < ms; done += stepMs) {
         pal::test::AdvanceClock(std::min(stepMs, ms - done));
-        (void)pal::test::RunUntilIdle(WAIT_MS);
+        (void)pal::test::RunUntilIdle(settleMs);
     }
+}
+
+QString EngineFixture::RestBase() const
+{
+    return QStringLiteral("https://localhost:%1").arg(m_service->RestPort());
+}
+
+FetchResult EngineFixture::Fetch(const QString& url)
+{
+    QNetworkRequest request{QUrl(url)};
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates(QSslCertificate::fromPath(m_service->Config().CaOutPath()));
+    request.setSslConfiguration(ssl);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = m_network->get(request);
+    EXPECT_TRUE(WaitFor([reply] { return reply->isFinished(); }));
+    FetchResult result;
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.body = reply->readAll();
+    result.location = reply->rawHeader("Location");
+    reply->deleteLater();
+    return result;
 }
 
 QJsonObject EngineFixture::AdminGet(const QString& pathAndQuery)
@@ -193,7 +215,8 @@ std::vector<StoredRow> EngineFixture::Rows(const std::string& where) const
         return rows;
     }
     const std::string sql = "SELECT Id, Type, Status, Sequence, IFNULL(Token, ''), IFNULL(ContactPhoneNumber, ''), "
-                            "IFNULL(Text, ''), IFNULL(MediaUrl, '') FROM Messages WHERE " +
+                            "IFNULL(Text, ''), IFNULL(MediaUrl, ''), IFNULL(LocalMediaPath, ''), HasImage FROM Messages "
+                            "WHERE " +
                             where + " ORDER BY Id";
     sqlite3_stmt* statement = nullptr;
     EXPECT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr)) << sql;
@@ -201,7 +224,7 @@ std::vector<StoredRow> EngineFixture::Rows(const std::string& where) const
     while (statement != nullptr && sqlite3_step(statement) == SQLITE_ROW) {
         rows.push_back({sqlite3_column_int(statement, 0), sqlite3_column_int(statement, 1),
                         sqlite3_column_int(statement, 2), sqlite3_column_int(statement, 3), text(4), text(5), text(6),
-                        text(7)});
+                        text(7), text(8), sqlite3_column_int(statement, 9) != 0});
     }
     sqlite3_finalize(statement);
     sqlite3_close(db);

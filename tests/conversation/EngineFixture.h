@@ -43,6 +43,14 @@ struct StoredRow {
     std::string phone;
     std::string text;
     std::string mediaUrl;
+    std::string localPath;
+    bool hasImage = false;
+};
+
+struct FetchResult {
+    int status = 0;  // 0: no answer
+    QByteArray body;
+    QByteArray location;
 };
 
 class EngineFixture : public ::testing::Test {
@@ -59,9 +67,12 @@ protected:
 
     // Runs the loop (client and service) until the condition holds; false past the limit.
     [[nodiscard]] static bool WaitFor(const std::function<bool()>& condition, int limitMs = WAIT_MS);
-    // Moves virtual time in steps, letting the network settle after each.
-    static void Advance(long long ms, long long stepMs = 1000);
+    // Moves virtual time in steps, letting the network settle after each (up to settleMs).
+    static void Advance(long long ms, long long stepMs = 1000, long long settleMs = WAIT_MS);
 
+    // A GET over HTTPS trusting the service's CA; redirects are not followed.
+    FetchResult Fetch(const QString& url);
+    QString RestBase() const;
     QJsonObject AdminGet(const QString& pathAndQuery);
     QJsonObject AdminPost(const QString& path, const QJsonObject& body);
     void SetFaults(const QJsonObject& faults);
