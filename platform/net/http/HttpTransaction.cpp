@@ -1,5 +1,6 @@
 #include "pal/net/http/HttpTransaction.h"
 
+#include <QIODevice>
 #include <QNetworkRequest>
 #include <QSslError>
 
@@ -8,6 +9,10 @@
 #include "HttpImpl_p.h"
 #include "pal/net/http/HttpMultipartEntity.h"
 #include "pal/runtime/FaultSwitch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace pal::net::http {
 
@@ -57,6 +62,7 @@ result MapTransportError(QNetworkReply::NetworkError error, bool certificateFail
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
     case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::ContentReSendError:  // a drop before the answer: the resend was refused
         return E_CONNECTION_FAILED;
     default:
         return E_FAILURE;
@@ -90,6 +96,31 @@ QByteArray EntityBytes(IHttpEntity& entity)
     return bytes;
 }
 
+// The request's body as Qt reads it. When a connection drops before the answer Qt sends the
+// request again on a new one, after rewinding the body; a body that cannot be rewound makes it
+// give up instead. The server may have acted on the first copy, so only the application may
+// send it again. Every method carries one: a GET an empty one (so it says "Content-Length: 0").
+class SendOnceBody : public QIODevice {
+public:
+    explicit SendOnceBody(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+
+    qint64 size() const override { return m_bytes.size(); }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, static_cast<qint64>(m_bytes.size()) - pos());
+        if (n <= 0) return n == 0 ? 0 : -1;
+        std::memcpy(data, m_bytes.constData() + pos(), static_cast<std::size_t>(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+};
+
 }  // namespace
 
 // --- Impl ---------------------------------------------------------------------------------------
@@ -115,10 +146,9 @@ result HttpTransaction::Impl::Start()
     ApplyHeader(qr, s->commonHeader);
     ApplyHeader(qr, *request.GetHeader());
 
-    QNetworkAccessManager& manager = s->Manager();
-    QNetworkReply* r = nullptr;
-    if (request.GetMethod() == NET_HTTP_METHOD_POST) {
-        QByteArray body;
+    QByteArray body;
+    const bool post = request.GetMethod() == NET_HTTP_METHOD_POST;
+    if (post) {
         if (IHttpEntity* entity = request.GetEntity()) {
             body = EntityBytes(*entity);
             qr.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromStdU16String(entity->GetContentType().ToU16()));
@@ -127,11 +157,11 @@ result HttpTransaction::Impl::Start()
             // Without a type of the caller's, Qt would declare a form.
             if (!qr.hasRawHeader("Content-Type")) qr.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
         }
-        r = manager.post(qr, body);
-    } else {
-        r = manager.get(qr);
     }
+    auto device = std::make_unique<SendOnceBody>(std::move(body));
+    QNetworkReply* r = s->Manager().sendCustomRequest(qr, post ? QByteArray("POST") : QByteArray("GET"), device.get());
     if (r == nullptr) return E_FAILURE;
+    device.release()->setParent(r);  // Qt reads it until the reply is gone
     reply = r;
 
     // Qt's signals only queue work; the outcome is handled as a loop callback.

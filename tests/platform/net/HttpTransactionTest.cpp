@@ -183,11 +183,56 @@ TEST_F(HttpTransactionTest, OutcomeTable)
         EXPECT_EQ(c.events, x->listener.events);
         EXPECT_FALSE(x->listener.calledInsideSubmit);
         EXPECT_EQ(c.body, x->listener.body);
-        // Qt may send a request again once when the connection drops before any answer.
-        if (c.reply.action == Reply::Action::Respond) {
-            EXPECT_EQ(1u, server.Requests().size());
-        }
+        EXPECT_EQ(1u, server.Requests().size());
         EXPECT_EQ(0, x->session->GetActiveTransactionCount());
+    }
+}
+
+// A server that drops the connection without an answer may have acted on the request; only the
+// application decides whether to send it again, so the layer sends it once and reports the drop.
+TEST_F(HttpTransactionTest, DroppedConnectionIsNeverResent)
+{
+    struct Case {
+        const char* name;
+        NetHttpMethod method;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"GET", NET_HTTP_METHOD_GET, ""},
+        {"POST", NET_HTTP_METHOD_POST, "{\"to_number\":\"+34600111222\",\"text\":\"hi\"}"},
+        {"empty POST", NET_HTTP_METHOD_POST, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackHttpsServer server(m_certificate, [](const LoopbackHttpsServer::Request&) {
+            Reply reply;
+            reply.action = Reply::Action::Close;
+            return reply;
+        });
+        ASSERT_TRUE(server.Listen());
+        auto x = Open(server.BaseUrl(), server.BaseUrl() + "/1/send_text?format=json", c.method);
+        if (!c.body.empty()) {
+            ByteBuffer body;
+            ASSERT_EQ(E_SUCCESS, body.Construct(reinterpret_cast<const pal::base::byte*>(c.body.data()), 0,
+                                                static_cast<int>(c.body.size()), static_cast<int>(c.body.size())));
+            ASSERT_EQ(E_SUCCESS, x->transaction->GetRequest()->WriteBody(body));
+        }
+        Submit(*x);
+        ASSERT_TRUE(pal::test::RunUntil([&] { return Ended(*x); }, 10000));
+        // A resend would reach the server after the drop was reported: an answered request on a
+        // fresh session afterwards bounds the wait.
+        server.SetHandler([](const LoopbackHttpsServer::Request&) { return Reply{}; });
+        auto probe = Open(server.BaseUrl(), server.BaseUrl() + "/1/probe");
+        Submit(*probe);
+        ASSERT_TRUE(pal::test::RunUntil([&] { return Ended(*probe); }, 10000));
+        ASSERT_TRUE(pal::test::RunUntilIdle());
+        EXPECT_EQ(std::vector<std::string>{Aborted(E_CONNECTION_FAILED)}, x->listener.events);
+        EXPECT_FALSE(x->listener.calledInsideSubmit);
+        EXPECT_EQ(0, x->session->GetActiveTransactionCount());
+        std::vector<std::string> seen;
+        for (const auto& r : server.Requests()) seen.push_back(r.method + " " + r.target + " " + r.body);
+        const std::string method = c.method == NET_HTTP_METHOD_POST ? "POST" : "GET";
+        EXPECT_EQ((std::vector<std::string>{method + " /1/send_text?format=json " + c.body, "GET /1/probe "}), seen);
     }
 }
 
