@@ -171,6 +171,9 @@ void Tolvo::StartStreaming()
     IAppEngines& engines = AppEngines::Get();
     if (!engines.HasStreamConnection()) {
         DebugLog::GetInstance()->AddLog(__PRETTY_FUNCTION__, __LINE__, L"new SocketConnection");
+        // A tear-down that kept the process running is over once the engines are in use again:
+        // what this new run uses is torn down (and saved) at the end too.
+        m_cleaned = false;
         engines.CreateStreamConnection();
         return;
     }

@@ -222,6 +222,22 @@ TEST_F(TolvoTest, DeleteWithoutTrueLeavesEngineScreensThenTearsDownOnlyOnce)
     EXPECT_EQ(1, CountOf("destroy conversations"));
 }
 
+// After a tear-down that kept the process running, a new registration starts streaming again;
+// what that run used is torn down (and saved) when the application ends.
+TEST_F(TolvoTest, AStreamStartedAfterATearDownIsTornDownAtTheEnd)
+{
+    LaunchWith({"tolvo"});
+    Send(DELETE_STREAMING);
+    ASSERT_EQ(1, CountOf("destroy conversations"));
+    m_engines.state = 3;
+    Send(START_STREAMING);
+    Journal().clear();
+    m_engines.state = 0;
+    AppHarness::End();
+    EXPECT_EQ(TEAR_DOWN, TearDownCalls());
+    EXPECT_EQ(1, CountOf("delete stream"));
+}
+
 TEST_F(TolvoTest, TheEndOfTheApplicationTearsDownInOrder)
 {
     LaunchWith({"tolvo"});
