@@ -296,6 +296,12 @@ void GroupedListView::RowTapped(int flat, const pal::graphics::Point& rowPoint, 
         if (!invoke || !pal::ui::detail::UiState::Get().IsAlive(id)) {
             return;
         }
+        // The listener may have rebuilt the rows: the pressed one is looked up again.
+        const int rebuilt = FlatIndex(group, item);
+        if (rebuilt < 0) {
+            return;
+        }
+        pItem = m_window->GetItem(rebuilt);
     }
     if (!IsItemEnabled(group, item)) {
         return;

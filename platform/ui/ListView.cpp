@@ -263,6 +263,11 @@ void ListView::RowTapped(int index, const pal::graphics::Point& rowPoint, bool l
         if (!invoke || !pal::ui::detail::UiState::Get().IsAlive(id)) {
             return;
         }
+        // The listener may have rebuilt the rows: the pressed one is looked up again.
+        if (index >= GetItemCount()) {
+            return;
+        }
+        item = m_window->GetItem(index);
     }
     if (!IsItemEnabled(index)) {
         return;

@@ -40,6 +40,7 @@ public:
     std::vector<std::tuple<int, int, int>> taps;  // index, element, status
     std::vector<std::string> order;
     bool invokeAfterLongPress = true;
+    int countAfterLongPress = -1;  // >= 0: the long-press listener rebuilds the list with that many rows
     ListView* list = nullptr;
     std::vector<int> checkedWhenTapped;
     std::vector<ScrollEndEvent> edges;
@@ -74,6 +75,10 @@ public:
     {
         order.push_back("long " + std::to_string(index) + " " + std::to_string(elementId));
         invoke = invokeAfterLongPress;
+        if (countAfterLongPress >= 0) {
+            count = countAfterLongPress;
+            list->UpdateList();
+        }
     }
     void OnScrollEndReached(Control&, ScrollEndEvent type) override { edges.push_back(type); }
 };
@@ -191,6 +196,24 @@ TEST_F(ListViewTest, ALongPressCanKeepTheTapFromFollowing)
     EXPECT_EQ((std::vector<std::string>{"long 3 1", "state"}), m_rows.order);
 }
 
+// The rows the long press was made on are gone once its listener rebuilt the list.
+TEST_F(ListViewTest, ATapAfterALongPressThatRebuiltTheListReadsTheNewRows)
+{
+    m_rows.annex = LIST_ANNEX_STYLE_MARK;
+    m_list->UpdateList();
+    m_rows.countAfterLongPress = 100;
+    ASSERT_TRUE(Ui::LongPressItem("IDC_LIST", 3, 1));
+    EXPECT_EQ((std::vector<std::string>{"long 3 1", "state"}), m_rows.order);
+    EXPECT_EQ(static_cast<int>(LIST_ITEM_STATUS_CHECKED), std::get<2>(m_rows.taps.at(0)));
+    EXPECT_TRUE(m_list->IsItemChecked(3));
+
+    m_rows.order.clear();
+    m_rows.countAfterLongPress = 2;
+    ASSERT_TRUE(Ui::LongPressItem("IDC_LIST", 4, 1));
+    EXPECT_EQ(std::vector<std::string>{"long 4 1"}, m_rows.order) << "the pressed row no longer exists";
+    EXPECT_EQ(m_rows.created - m_rows.deleted, 2);
+}
+
 TEST_F(ListViewTest, ScrollingToAnEdgeIsReported)
 {
     ASSERT_TRUE(Ui::Scroll("IDC_LIST", 50));
@@ -206,8 +229,10 @@ class Settings : public IGroupedListViewItemProvider, public IGroupedListViewIte
 public:
     std::vector<std::string> events;
     int live = 0;
+    int switches = 3;
+    int switchesAfterLongPress = -1;  // >= 0: the long-press listener rebuilds the list with that many
     int GetGroupCount() override { return 3; }
-    int GetItemCount(int group) override { return group == 0 ? 3 : 1; }
+    int GetItemCount(int group) override { return group == 0 ? switches : 1; }
     GroupItem* CreateGroupItem(int, int itemWidth) override
     {
         ++live;
@@ -241,6 +266,14 @@ public:
         events.push_back(std::to_string(group) + "." + std::to_string(item) + " e" + std::to_string(element) + " s" +
                          std::to_string(status) + (list.IsItemChecked(group, item) ? " on" : " off"));
     }
+    void OnGroupedListViewItemLongPressed(GroupedListView& list, int group, int item, int, bool&) override
+    {
+        events.push_back("long " + std::to_string(group) + "." + std::to_string(item));
+        if (switchesAfterLongPress >= 0) {
+            switches = switchesAfterLongPress;
+            list.UpdateList();
+        }
+    }
 };
 
 TEST_F(ListViewTest, GroupedRowsAreAddressedByGroupAndItemAndSwitchesToggle)
@@ -264,6 +297,29 @@ TEST_F(ListViewTest, GroupedRowsAreAddressedByGroupAndItemAndSwitchesToggle)
     EXPECT_FALSE(Ui::TapGroupItem("IDC_GROUPED", 1, 1)) << "group 1 has one item";
 
     m_frame->RemoveControl(*m_form);  // rows go back through the provider while it exists
+    EXPECT_EQ(0, settings.live);
+}
+
+TEST_F(ListViewTest, AGroupedTapAfterALongPressThatRebuiltTheListReadsTheNewRows)
+{
+    Settings settings;
+    auto* grouped = new GroupedListView();
+    grouped->Construct(Rectangle(0, 0, 480, 568));
+    grouped->SetName("IDC_GROUPED");
+    grouped->SetItemProvider(settings);
+    grouped->AddGroupedListViewItemEventListener(settings);
+    m_list->SetShowState(false);
+    m_form->AddControl(*grouped);
+    m_form->Draw();
+
+    settings.switchesAfterLongPress = 3;
+    ASSERT_TRUE(Ui::LongPressItem("IDC_GROUPED", 2, 2)) << Ui::LastError();
+    settings.switchesAfterLongPress = 1;
+    ASSERT_TRUE(Ui::LongPressItem("IDC_GROUPED", 2, 2));
+    EXPECT_EQ((std::vector<std::string>{"long 0.2", "0.2 e2 s2 on", "long 0.2"}), settings.events)
+        << "no state follows for a row that no longer exists";
+
+    m_frame->RemoveControl(*m_form);
     EXPECT_EQ(0, settings.live);
 }
 
