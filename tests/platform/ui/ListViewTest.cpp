@@ -276,17 +276,24 @@ public:
     }
 };
 
-TEST_F(ListViewTest, GroupedRowsAreAddressedByGroupAndItemAndSwitchesToggle)
+// Shows a grouped list of settings in place of the plain list; the form owns it.
+GroupedListView* ShowGrouped(Form& form, ListView& plain, Settings& settings)
 {
-    Settings settings;
     auto* grouped = new GroupedListView();
     grouped->Construct(Rectangle(0, 0, 480, 568));
     grouped->SetName("IDC_GROUPED");
     grouped->SetItemProvider(settings);
     grouped->AddGroupedListViewItemEventListener(settings);
-    m_list->SetShowState(false);
-    m_form->AddControl(*grouped);
-    m_form->Draw();
+    plain.SetShowState(false);
+    form.AddControl(*grouped);
+    form.Draw();
+    return grouped;
+}
+
+TEST_F(ListViewTest, GroupedRowsAreAddressedByGroupAndItemAndSwitchesToggle)
+{
+    Settings settings;
+    GroupedListView* grouped = ShowGrouped(*m_form, *m_list, settings);
     EXPECT_EQ(3, grouped->GetGroupCount());
     EXPECT_EQ(3, grouped->GetItemCountAt(0));
 
@@ -303,14 +310,7 @@ TEST_F(ListViewTest, GroupedRowsAreAddressedByGroupAndItemAndSwitchesToggle)
 TEST_F(ListViewTest, AGroupedTapAfterALongPressThatRebuiltTheListReadsTheNewRows)
 {
     Settings settings;
-    auto* grouped = new GroupedListView();
-    grouped->Construct(Rectangle(0, 0, 480, 568));
-    grouped->SetName("IDC_GROUPED");
-    grouped->SetItemProvider(settings);
-    grouped->AddGroupedListViewItemEventListener(settings);
-    m_list->SetShowState(false);
-    m_form->AddControl(*grouped);
-    m_form->Draw();
+    ShowGrouped(*m_form, *m_list, settings);
 
     settings.switchesAfterLongPress = 3;
     ASSERT_TRUE(Ui::LongPressItem("IDC_GROUPED", 2, 2)) << Ui::LastError();
