@@ -91,6 +91,18 @@ bool BasicRealm(const std::string& challenge, std::string& realm)
     return true;
 }
 
+// Whether two addresses are the same server: scheme, host and port alike.
+bool SameOrigin(const std::string& a, const std::string& b)
+{
+    const QUrl first(ToQt(a));
+    const QUrl second(ToQt(b));
+    const int firstPort = first.port(first.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ? 80 : 443);
+    const int secondPort =
+        second.port(second.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ? 80 : 443);
+    return first.scheme().compare(second.scheme(), Qt::CaseInsensitive) == 0 &&
+           first.host().compare(second.host(), Qt::CaseInsensitive) == 0 && firstPort == secondPort;
+}
+
 bool IsRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
 pal::ui::Control* CreateFromLayout(const pal::graphics::Rectangle& bounds)
@@ -286,6 +298,10 @@ struct Web::Impl {
                 self->Tell(&ILoadingListener::OnLoadingCanceled);
                 return;
             }
+        }
+        // Credentials were given to one server; another one (or the same over plain HTTP) never sees them.
+        if (!SameOrigin(hopUrl, target)) {
+            authorization.clear();
         }
         hopUrl = target;
         Fetch("redirect");

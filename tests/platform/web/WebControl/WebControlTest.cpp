@@ -468,6 +468,36 @@ TEST_F(WebControlTest, AuthenticationChallenge)
     EXPECT_EQ(3u, server.Requests().size());  // one refused, then refused and answered with the credentials
 }
 
+// Credentials given to one server go with redirects to that server only: a redirect to another
+// server (here another port) is requested without them.
+TEST_F(WebControlTest, CredentialsStayWithTheServerTheyWereGivenTo)
+{
+    LoopbackHttpsServer other(m_certificate, [](const LoopbackHttpsServer::Request&) { return Page("<title>Other</title>"); });
+    ASSERT_TRUE(other.Listen());
+    const std::string otherBase = other.BaseUrl();
+    LoopbackHttpsServer server(m_certificate, [&](const LoopbackHttpsServer::Request& r) {
+        if (r.Header("Authorization") != "Basic dXNlcjpww6Q=") {
+            Reply reply = Page("<title>Refused</title>", 401);
+            reply.headers.emplace_back("WWW-Authenticate", "Basic realm=\"Members\"");
+            return reply;
+        }
+        if (r.target == "/private") return Redirect("/inside");
+        if (r.target == "/inside") return Redirect(otherBase + "/landing");
+        return Page("not found", 404);
+    });
+    ASSERT_TRUE(server.Listen());
+    m_listener.user = "user";
+    m_listener.password = "p\xC3\xA4";
+
+    Load(server.BaseUrl() + "/private");
+
+    EXPECT_EQ("Other", m_web->GetTitle().ToStdString());
+    ASSERT_EQ(3u, server.Requests().size());  // refused, then /private and /inside with the credentials
+    EXPECT_EQ("/inside", server.Requests()[2].target);
+    ASSERT_EQ(1u, other.Requests().size());
+    EXPECT_FALSE(other.Requests()[0].HasHeader("Authorization"));
+}
+
 // No script engine: answers come from the handler table, else an empty string; every script is
 // journaled.
 TEST_F(WebControlTest, ScriptsAnswerFromTheHandlerTable)
