@@ -57,22 +57,17 @@ private:
 
 }  // namespace
 
-// The outcome of one upload. Owned by the manager while the request is in flight; when the manager
-// goes first, the listener owns itself and goes with its outcome.
+// The outcome of one upload, owned by the manager while the request is in flight; when the manager
+// goes first, the transport deletes it and the request runs on without it.
 class ContactsManager::ShareAddrbookListener : public INetworkListener {
 public:
     explicit ShareAddrbookListener(unsigned long long upload) : m_upload(upload) {}
 
     unsigned long long GetUpload() const { return m_upload; }
-    void Detach() { m_detached = true; }
 
     void OnDataReceivedN(const Osp::Base::ByteBuffer* pData) override
     {
         std::unique_ptr<const Osp::Base::ByteBuffer> data(pData);
-        if (m_detached) {
-            delete this;
-            return;
-        }
         ContactsManager* manager = ContactsManager::GetInstance();
         if (data) {
             manager->ApplyShareReply(m_upload, *data);
@@ -82,17 +77,12 @@ public:
 
     void OnNetworkError(unsigned long code) override
     {
-        if (m_detached) {
-            delete this;
-            return;
-        }
         DebugLog::GetInstance()->AddLog(__PRETTY_FUNCTION__, __LINE__, L"address book upload failed: %x", code);
         ContactsManager::GetInstance()->UploadFinished(this);
     }
 
 private:
     unsigned long long m_upload;
-    bool m_detached = false;
 };
 
 ContactsManager* ContactsManager::m_instance = nullptr;
@@ -121,9 +111,12 @@ ContactsManager::~ContactsManager()
     if (TolvoApi::GetInstance()->GetContactsConsumer() == this) {
         TolvoApi::GetInstance()->SetContactsConsumer(nullptr);
     }
+    // The transport forgets an upload in flight and deletes its listener; one it no longer knows
+    // (it went first) will never call it.
     for (std::unique_ptr<ShareAddrbookListener>& upload : m_uploads) {
-        upload->Detach();
-        (void)upload.release();  // the transport still holds it; it deletes itself on its outcome
+        if (NetworkManager::GetInstance()->CancelSendMedia(upload.get())) {
+            (void)upload.release();
+        }
     }
 }
 

@@ -193,18 +193,19 @@ int NetworkManager::GetNumberOfConnections() const
     return count;
 }
 
-void NetworkManager::CancelSendMedia(INetworkListener* pListener)
+bool NetworkManager::CancelSendMedia(INetworkListener* pListener)
 {
-    if (pListener == nullptr) return;
+    if (pListener == nullptr) return false;
     for (auto& record : m_sessions) {
         if (record->listener == pListener && !record->cancelled) {
             DebugLog::GetInstance()->AddLog(__PRETTY_FUNCTION__, __LINE__, L"DELETANDO LISTENER");
             record->listener = nullptr;
             record->cancelled = true;
             delete pListener;
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void NetworkManager::SetOnNetworkError(unsigned long code, INetworkListener* pListener)

@@ -39,8 +39,9 @@ public:
 
     // Requests in flight.
     int GetNumberOfConnections() const;
-    // Deletes the listener at once and forgets its request; the transfer runs on silently.
-    void CancelSendMedia(INetworkListener* pListener);
+    // Deletes the listener at once and forgets its request; the transfer runs on silently. False
+    // (and the listener left alone) when no request in flight has this listener.
+    bool CancelSendMedia(INetworkListener* pListener);
     void SetOnNetworkError(unsigned long code, INetworkListener* pListener);
     // Ends the request of this session: its record goes, the session and transaction are deleted.
     void DeleteSessionObjects(Osp::Net::Http::HttpSession& session, Osp::Net::Http::HttpTransaction& transaction);

@@ -221,3 +221,15 @@ TEST_F(ShareAddrbookTest, AReplyIsMatchedNumberByNumber)
 }
 
 }  // namespace
+
+// An upload still in flight when the manager and then the transport go is freed with them (the
+// leak checker of the sanitizer build fails this test otherwise).
+TEST_F(ShareAddrbookTest, AnUploadInFlightIsFreedWhenTheManagerGoes)
+{
+    ASSERT_EQ(E_SUCCESS, ContactsManager::GetInstance()->ShareAddrbook());
+    ASSERT_EQ(1, NetworkManager::GetInstance()->GetNumberOfConnections());
+    ContactsManager::DestroyInstance();
+    EXPECT_EQ(0, NetworkManager::GetInstance()->GetNumberOfConnections());
+    NetworkManager::DestroyInstance();
+    ASSERT_TRUE(pal::test::RunUntilIdle());
+}
