@@ -53,8 +53,12 @@ std::string NameOf(const std::string& target)
 void PointHostsAt(const std::string& base)
 {
     UrlMaker::m_actualServer = 0;
-    for (const char* kind : {"register_host", "api_host", "file_host"}) {
-        pal::system::DeviceModel::GetInstance().SetSetting(String(std::string("server.0.") + kind), String(base));
+    // Start-up takes the environment from the configuration: every one points here.
+    for (const char* environment : {"0", "1", "2"}) {
+        for (const char* kind : {"register_host", "api_host", "file_host"}) {
+            pal::system::DeviceModel::GetInstance().SetSetting(
+                String(std::string("server.") + environment + "." + kind), String(base));
+        }
     }
 }
 
@@ -165,7 +169,10 @@ void RegistrationFixture::StartService()
     const ServiceConfig& config = m_service->Config();
     pal::test::SetTrustedCaBundle(config.CaOutPath().toStdString());
     PointHostsAt("https://localhost:" + std::to_string(m_service->RestPort()));
-    SetSetting("server.0.stream_host", "localhost:" + std::to_string(m_service->StreamPort()));
+    for (const char* environment : {"0", "1", "2"}) {
+        SetSetting(std::string("server.") + environment + ".stream_host",
+                   "localhost:" + std::to_string(m_service->StreamPort()));
+    }
     SetSetting("developer.key", config.developerKey.toStdString());
     SetSetting("developer.id", config.developerId.toStdString());
     SetSetting("CarrierAddress", "http://127.0.0.1:" + std::to_string(m_service->AdminPort()));

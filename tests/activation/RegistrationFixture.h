@@ -39,14 +39,14 @@ protected:
     void UseBook(const char* fixture) const;
 
     // Replies of the scripted server by request name (the path after "/1/"); a request without a
-    // reply gets 404. Serves as every host of environment 0.
+    // reply gets 404. Serves as every host of every environment.
     void StartScriptedServer();
     std::map<std::string, tolvo::test::LoopbackHttpsServer::Reply> m_replies;
     // Request names in arrival order, and the full targets.
     std::vector<std::string> ServedNames() const;
     std::vector<std::string> ServedTargets() const;
 
-    // The stand-in service with fresh state; the phone's carrier and every host of environment 0.
+    // The stand-in service with fresh state; the phone's carrier and every host.
     void StartService();
     QJsonObject AdminGet(const QString& pathAndQuery);
     QJsonObject AdminPost(const QString& path, const QJsonObject& body);
