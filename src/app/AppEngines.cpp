@@ -13,13 +13,11 @@
 #include "network/UrlMaker.h"
 #include "notification/NotificationFile.h"
 #include "notification/NotificationHandle.h"
+#include "notification/PushMessageHandle.h"
 #include "pal/base/LongLong.h"
 
 using namespace Osp::Base;
 using namespace Osp::Base::Collection;
-
-// The platform push registration is not part of the program yet: InitPush and HandlePushMessages
-// do nothing until the push handler offers them.
 
 namespace {
 
@@ -85,9 +83,16 @@ void AppEngines::DeleteStreamConnection()
     m_socket.reset();
 }
 
-void AppEngines::InitPush() {}
+void AppEngines::InitPush()
+{
+    PushMessageHandle::GetInstance()->InitPush();
+}
 
-void AppEngines::HandlePushMessages(const String&) {}
+void AppEngines::HandlePushMessages(const String& text)
+{
+    String payload(text);
+    PushMessageHandle::GetInstance()->HandlePushMessages(&payload);
+}
 
 void AppEngines::ResetBadgeNumber()
 {

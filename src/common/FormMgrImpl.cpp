@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "activation/ActivationForm.h"
+#include "activation/CountryCodeTolvoForm.h"
+#include "activation/MainForm.h"
+#include "activation/NoCodeForm.h"
+#include "activation/RegistrationForm.h"
 #include "common/DebugLog.h"
 #include "common/TolvoForm.h"
 #include "settings/SettingsForm.h"
@@ -31,6 +36,16 @@ TolvoForm* CreateScreen(long id)
     switch (id) {
     case FORM_SETTINGS:
         return new SettingsForm();
+    case FORM_MAIN:
+        return new MainForm();
+    case FORM_REGISTRATION:
+        return new RegistrationForm();
+    case FORM_COUNTRY_CODE:
+        return new CountryCodeTolvoForm();
+    case FORM_ACTIVATION:
+        return new ActivationForm();
+    case FORM_NOCODE:
+        return new NoCodeForm();
     default:
         return new TolvoForm(String(info->resourceName), info->keepAlive, info->keepHistory);
     }
