@@ -7,9 +7,11 @@
 namespace {
 
 constexpr int BURST = 500;
-// Texts the peer has sent when the client is killed, at the first acknowledgement the service saw;
-// the rest are sent while it is down.
+// Texts the peer has sent before the client is killed; the rest are sent while it is down. The
+// kill comes once the service has seen this many acknowledged, while the client is still busy
+// storing and acknowledging the others.
 constexpr int SENT_BEFORE_KILL = 300;
+constexpr std::size_t ACKNOWLEDGED_AT_KILL = 100;
 constexpr int RECOVERY_WAIT_MS = 60000;
 
 std::string BurstText(int i) { return "burst " + std::to_string(i); }
@@ -35,7 +37,8 @@ TEST_F(CrashRecovery, KilledDuringABurstItLosesNoAcknowledgedTextAndStoresEachOn
         tokens.push_back(m_service.SendTextAs(PEER_PHONE, OWN_PHONE, BurstText(i), i + 1));
         ASSERT_FALSE(tokens.back().empty());
     }
-    ASSERT_TRUE(WaitUntil([&] { return !AcknowledgedTokens().empty(); }, WAIT_MS)) << "nothing was acknowledged";
+    ASSERT_TRUE(WaitUntil([&] { return AcknowledgedTokens().size() >= ACKNOWLEDGED_AT_KILL; }, WAIT_MS))
+        << "only " << AcknowledgedTokens().size() << " acknowledged";
     ASSERT_NO_FATAL_FAILURE(KillClient());
     for (int i = SENT_BEFORE_KILL; i < BURST; ++i) {
         tokens.push_back(m_service.SendTextAs(PEER_PHONE, OWN_PHONE, BurstText(i), i + 1));
@@ -44,9 +47,11 @@ TEST_F(CrashRecovery, KilledDuringABurstItLosesNoAcknowledgedTextAndStoresEachOn
 
     // What the service holds as acknowledged is what the client had stored when it died.
     const std::vector<std::string> acknowledged = AcknowledgedTokens();
+    RecordProperty("acknowledged_before_the_kill", static_cast<int>(acknowledged.size()));
     std::map<std::string, int> counts;
     std::map<std::string, std::string> texts;
     StoredTokens(counts, texts);
+    RecordProperty("stored_before_the_kill", static_cast<int>(counts.size()));
     for (const std::string& token : acknowledged) {
         EXPECT_EQ(1, counts[token]) << "acknowledged token " << token << " stored " << counts[token] << " times";
     }

@@ -14,6 +14,9 @@ class TextEndToEnd : public EndToEndFixture {};
 
 TEST_F(TextEndToEnd, AnIncomingTextIsStoredAndAcknowledgedOnce)
 {
+    // The poll that follows the stream's authentication is over, so the text comes by the stream only.
+    ASSERT_TRUE(WaitUntil([&] { return m_service.RequestCount("/1/get_recent_messages?") >= 1; }, WAIT_MS));
+    ASSERT_NE(std::string::npos, m_device.Send(IDLE).find(OK));
     const std::string token = m_service.SendTextAs(PEER_PHONE, OWN_PHONE, "Hello from the peer", 7);
     ASSERT_FALSE(token.empty());
     ASSERT_TRUE(WaitUntil([&] { return !IncomingRows("Token = '" + token + "'").empty(); }, WAIT_MS))
