@@ -127,6 +127,28 @@ TEST_F(RegistrationFlowTest, FirstRunRegistersActivatesFromTheSmsAndConnectsTheS
     EXPECT_EQ(0, UnexpectedCount());
 }
 
+TEST_F(RegistrationFlowTest, APushFromTheServiceWhileRunningStartsTheStream)
+{
+    pal::test::LogCapture logs;
+    ASSERT_NO_FATAL_FAILURE(OpenPhoneNumberScreen());
+    ASSERT_NO_FATAL_FAILURE(Register());
+    ASSERT_TRUE(AdvanceUntil([] { return FormManager::GetInstance()->GetCurrentFormType() == FORM_HOME; }, 10000));
+    ASSERT_TRUE(AdvanceUntil([this] { return Account().value("online").toBool(); }, 10000));
+    EXPECT_FALSE(Account().value("push_token").toString().isEmpty());
+
+    // Without a stream the service pushes; the phone's push service hands the text to the client.
+    (void)AdminPost(QStringLiteral("/admin/faults"), QJsonObject{{"refuse_stream", true}});
+    (void)AdminPost(QStringLiteral("/admin/stream/drop"), QJsonObject{{"phone", OWN_PHONE}});
+    ASSERT_TRUE(WaitFor([this] { return !Account().value("online").toBool(); }));
+    (void)AdminPost(QStringLiteral("/admin/accounts"), QJsonObject{{"phone", "15550001111"}, {"auto_deliver", true}});
+    (void)AdminPost(QStringLiteral("/admin/send_text"),
+                    QJsonObject{{"from", "15550001111"}, {"to", OWN_PHONE}, {"text", "hi"}});
+    const int startsBefore = logs.Count("START_STREAMING");
+    ASSERT_TRUE(AdvanceUntil([&] { return logs.Count("START_STREAMING") > startsBefore; }, 5000))
+        << "the push did not reach the client";
+    EXPECT_TRUE(WaitFor([] { return NetworkManager::GetInstance()->GetNumberOfConnections() == 0; }));
+}
+
 TEST_F(RegistrationFlowTest, AWrongCodeAsksForTheCodeAgain)
 {
     ASSERT_NO_FATAL_FAILURE(OpenPhoneNumberScreen());
