@@ -71,8 +71,8 @@ TEST_F(HeadlessClient, ShowsTheFirstScreenOfANewDeviceAndWritesItsPicture)
 TEST_F(HeadlessClient, TouchesKeysAndRotationReachTheScreen)
 {
     EXPECT_NE(std::string::npos, m_client.Send(R"({"cmd":"tap","x":240,"y":300})").find(OK));
-    EXPECT_NE(std::string::npos, m_client.Send(R"({"cmd":"tap","name":"IDC_LABEL1"})").find(OK));
-    EXPECT_NE(std::string::npos, m_client.Send(R"({"cmd":"longpress","name":"IDC_LABEL1"})").find(OK));
+    EXPECT_NE(std::string::npos, m_client.Send(R"({"cmd":"tap","name":"IDC_LABEL_TOLVO_VERSION"})").find(OK));
+    EXPECT_NE(std::string::npos, m_client.Send(R"({"cmd":"longpress","name":"IDC_LABEL_TOLVO_VERSION"})").find(OK));
     EXPECT_NE(std::string::npos, m_client.Send(R"({"cmd":"key","name":"power"})").find(OK));
     EXPECT_NE(std::string::npos, m_client.Send(R"({"cmd":"key","code":6})").find(OK));
 
