@@ -28,6 +28,7 @@
 #include "pal/test/ui/AppHarness.h"
 #include "pal/test/ui/MessageBoxes.h"
 #include "pal/test/ui/Ui.h"
+#include "pal/ui/Clipboard.h"
 #include "pal/ui/controls/EditField.h"
 #include "pal/ui/controls/Footer.h"
 #include "pal/ui/controls/ListView.h"
@@ -362,6 +363,26 @@ TEST_F(ConversationFormTest, AMessageReceivedByTheEngineAppearsAtTheBottom)
     const std::string last = Row(RowCount() - 1);
     EXPECT_NE(std::string::npos, last.find("rich=\"just arrived\"")) << last;
     EXPECT_EQ(MessageObject::MESSAGE_STATUS_READ, StoredStatus("just arrived"));
+}
+
+TEST_F(ConversationFormTest, TheMessageMenuCopiesAndDeletesTheLongPressedText)
+{
+    Store({{MessageObject::MESSAGE_TYPE_INCOMING_TEXT, MessageObject::MESSAGE_STATUS_READ, "keep me"},
+           {MessageObject::MESSAGE_TYPE_INCOMING_TEXT, MessageObject::MESSAGE_STATUS_READ, "copy then delete"}});
+    Open();
+    Osp::Ui::Clipboard::GetInstance()->Clear();
+    ASSERT_TRUE(Ui::LongPressItem(LIST, 1, ConversationForm::ELEMENT_TEXT)) << Ui::LastError();
+    ASSERT_TRUE(Ui::ChooseMenuItem("Copy")) << Ui::LastError();
+    EXPECT_EQ("copy then delete", Osp::Ui::Clipboard::GetInstance()->GetText().ToStdString());
+
+    ASSERT_TRUE(Ui::LongPressItem(LIST, 1, ConversationForm::ELEMENT_TEXT)) << Ui::LastError();
+    ASSERT_TRUE(Ui::ChooseMenuItem("Delete")) << Ui::LastError();
+    EXPECT_EQ(1, RowCount());
+    EXPECT_EQ(-1, StoredStatus("copy then delete"));
+    EXPECT_NE(std::string::npos, Row(0).find("\"keep me\""));
+    // A long press beside the bubble opens nothing.
+    ASSERT_TRUE(Ui::LongPressItem(LIST, 0, -1)) << Ui::LastError();
+    EXPECT_TRUE(Ui::Menus().empty());
 }
 
 TEST_F(ConversationFormTest, ScreenshotLooksLikeAChat)
