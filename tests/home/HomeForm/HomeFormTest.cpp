@@ -23,6 +23,7 @@
 #include "network/NetworkManager.h"
 #include "network/TolvoApi.h"
 #include "notification/NotificationHandle.h"
+#include "notification/NotificationType.h"
 #include "pal/app/AppRegistry.h"
 #include "pal/app/Application.h"
 #include "pal/base/DateTime.h"
@@ -402,6 +403,91 @@ TEST_F(HomeFormTest, WithoutConversationsTheEmptyTextAndTheComposeButtonShow)
     ASSERT_TRUE(Ui::Tap("ID_BUTTON_COMPOSE")) << Ui::LastError();
     ASSERT_EQ(1u, RecordingScreen::opened.size());
     EXPECT_EQ("11 [1,0]", RecordingScreen::opened[0]);
+}
+
+// Two unread contact-joined notifications and one unread conversation.
+class HomeFormJoined : public HomeFormTest, public ::testing::WithParamInterface<bool> {
+protected:
+    static void AddJoined(const char* name, const char* number)
+    {
+        NotificationType joined;
+        joined.setNotificationType(NotificationType::NOTIFICATION_CONTACT_JOINED);
+        joined.setContactNotification(String(name));
+        joined.setContactPhoneNumber(String(number));
+        joined.setNotificationMessage(String(name) + String(ContactsManager::JOINED_TEXT));
+        joined.setDateNotification(At(5, 10, 0));
+        joined.setRead(false);
+        ASSERT_TRUE(NotificationHandle::GetInstance()->addNotification(joined));
+    }
+};
+
+TEST_P(HomeFormJoined, TheJoinedRowLeadsTheListOnlyWhenItsSettingIsOn)
+{
+    const bool settingOn = GetParam();
+    StoreContacts();
+    StoreMessage(CARLA, MessageObject::MESSAGE_TYPE_INCOMING_TEXT, MessageObject::MESSAGE_STATUS_UNREAD,
+                 "Are you coming?", At(5, 11, 30));
+    AddJoined("Ana Lima", ANA);
+    AddJoined("Bruno Reis", "5511988880003");
+    SettingsStore::GetInstance()->SetJoinNotification(settingOn);
+    OpenHome();
+    ASSERT_NE(nullptr, List());
+    EXPECT_EQ(settingOn ? 2 : 1, List()->GetItemCount());
+    EXPECT_EQ(settingOn, Rows().find("New Tolvo Contacts") != std::string::npos) << Ui::Snapshot();
+    EXPECT_EQ(settingOn ? "Tolvo (3)" : "Tolvo (1)", Home()->GetHeader()->GetTitleText().ToStdString());
+
+    // Row 0: the joined row opens no menu and leads to the notifications; else the conversation.
+    ASSERT_TRUE(Ui::LongPressItem(LIST, 0)) << Ui::LastError();
+    EXPECT_EQ(settingOn ? 0u : 1u, Ui::Menus().size());
+    if (!settingOn) {
+        ASSERT_TRUE(Ui::Back());
+    }
+    ASSERT_TRUE(Ui::TapItem(LIST, 0)) << Ui::LastError();
+    ASSERT_EQ(1u, RecordingScreen::opened.size());
+    EXPECT_EQ(settingOn ? "14 []" : "2", RecordingScreen::opened[0].substr(0, settingOn ? 5 : 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Setting, HomeFormJoined, ::testing::Bool());
+
+TEST_F(HomeFormTest, TheDebugCodeTogglesDebugModeAndLeavesTheListAsItWas)
+{
+    StoreThreeConversations();
+    OpenHome();
+    const bool before = SettingsStore::GetInstance()->IsDebugModeEnabled();
+    ASSERT_TRUE(Ui::TapFooterItem(2)) << Ui::LastError();
+    ASSERT_TRUE(Ui::Type(SEARCH, "20486")) << Ui::LastError();
+    const int shown = List()->GetItemCount();
+    ASSERT_TRUE(Ui::KeypadAction(SEARCH)) << Ui::LastError();
+    ASSERT_TRUE(pal::test::RunUntilIdle());
+    EXPECT_NE(before, SettingsStore::GetInstance()->IsDebugModeEnabled());
+    EXPECT_EQ(shown, List()->GetItemCount());
+    EXPECT_TRUE(Home()->IsSearchMode());
+}
+
+TEST_F(HomeFormTest, AConfirmedEmptySearchLeavesSearchMode)
+{
+    StoreThreeConversations();
+    OpenHome();
+    ASSERT_TRUE(Ui::TapFooterItem(2)) << Ui::LastError();
+    ASSERT_TRUE(Ui::Type(SEARCH, "x")) << Ui::LastError();
+    ASSERT_TRUE(Ui::Backspace(SEARCH)) << Ui::LastError();
+    ASSERT_TRUE(Ui::KeypadAction(SEARCH)) << Ui::LastError();
+    ASSERT_TRUE(pal::test::RunUntilIdle());
+    EXPECT_FALSE(Home()->IsSearchMode());
+    EXPECT_EQ(3, List()->GetItemCount());
+}
+
+TEST_F(HomeFormTest, TurningThePhoneLaysTheRowsOutForLandscape)
+{
+    StoreThreeConversations();
+    OpenHome();
+    Ui::Rotate(Osp::Ui::ORIENTATION_STATUS_LANDSCAPE);
+    ASSERT_TRUE(pal::test::RunUntilIdle());
+    EXPECT_EQ(Osp::Ui::ORIENTATION_STATUS_LANDSCAPE, Home()->GetOrientationStatus());
+    // The read row's name takes the wide landscape rectangle.
+    EXPECT_NE(std::string::npos, Rows().find("element 100 (105,3,550,51)")) << Ui::Snapshot();
+    EXPECT_EQ(3, List()->GetItemCount());
+    EXPECT_TRUE(Ui::Png(std::string(TOLVO_TEST_OUTPUT_DIR) + "/home_landscape.png")) << Ui::LastError();
 }
 
 TEST_F(HomeFormTest, ComingToTheForegroundShowsLoadingForTwoSeconds)
