@@ -9,6 +9,8 @@
 #include "activation/RegistrationForm.h"
 #include "common/DebugLog.h"
 #include "common/TolvoForm.h"
+#include "conversation/ConversationForm.h"
+#include "home/HomeForm.h"
 #include "settings/SettingsForm.h"
 #include "settings/SettingsStore.h"
 
@@ -36,6 +38,10 @@ TolvoForm* CreateScreen(long id)
     switch (id) {
     case FORM_SETTINGS:
         return new SettingsForm();
+    case FORM_CONVERSATION:
+        return new ConversationForm();
+    case FORM_HOME:
+        return new HomeForm();
     case FORM_MAIN:
         return new MainForm();
     case FORM_REGISTRATION:
