@@ -8,6 +8,7 @@
 #include "common/Utils.h"
 #include "conversation/ConversationForm.h"
 #include "conversation/ConversationManager.h"
+#include "conversation/PopupInviteEmail.h"
 #include "common/DataManager.h"
 #include "home/ContactsManager.h"
 #include "pal/base/ByteBuffer.h"
@@ -475,5 +476,19 @@ void ConversationForm::ResendFromRow(MessageObject* message)
 void ConversationForm::ShowInvitePopup(const String& phone)
 {
     DebugLog::GetInstance()->AddLog(__PRETTY_FUNCTION__, __LINE__, L"recipient not a user");
-    (void)phone;
+    // Built once, kept until the user declines; relabelled for each number it is shown for.
+    auto* popup = static_cast<PopupInviteEmail*>(m_invitePopup);
+    if (popup == nullptr) {
+        popup = new PopupInviteEmail(phone);
+        if (IsFailed(popup->Construct())) {
+            delete popup;
+            return;
+        }
+        m_invitePopup = popup;
+    } else {
+        popup->SetPhone(phone);
+    }
+    popup->SetEmail(m_email);
+    (void)popup->SetShowState(true);
+    (void)popup->Show();
 }
