@@ -7,6 +7,9 @@
 namespace {
 
 constexpr int SERVER_ENVIRONMENTS = 3;
+// Message types of the client's Messages table.
+constexpr int OUTGOING_TEXT = 1;
+constexpr int INCOMING_TEXT = 2;
 
 }  // namespace
 
@@ -63,10 +66,21 @@ void EndToEndFixture::KillClient()
 
 std::vector<std::vector<std::string>> EndToEndFixture::IncomingRows(const std::string& extraCondition)
 {
+    return PeerRows(INCOMING_TEXT, extraCondition);
+}
+
+std::vector<std::vector<std::string>> EndToEndFixture::OutgoingRows(const std::string& extraCondition)
+{
+    return PeerRows(OUTGOING_TEXT, extraCondition);
+}
+
+std::vector<std::vector<std::string>> EndToEndFixture::PeerRows(int type, const std::string& extraCondition)
+{
     std::string error;
     auto rows = m_device.Query(std::string("SELECT IFNULL(Token, ''), Type, Status, IFNULL(Text, '') FROM Messages "
                                            "WHERE ContactPhoneNumber = '") +
-                                   PEER_PHONE + "' AND Type = 2 AND (" + extraCondition + ") ORDER BY Id",
+                                   PEER_PHONE + "' AND Type = " + std::to_string(type) + " AND (" + extraCondition +
+                                   ") ORDER BY Id",
                                error);
     EXPECT_EQ("", error);
     return rows;

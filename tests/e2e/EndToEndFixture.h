@@ -30,9 +30,14 @@ protected:
 
     // Incoming rows of the peer's conversation: token, type, status, text; in row order.
     std::vector<std::vector<std::string>> IncomingRows(const std::string& extraCondition = "1");
+    // The same of the texts we sent the peer.
+    std::vector<std::vector<std::string>> OutgoingRows(const std::string& extraCondition = "1");
     // Tokens of the messages sent to us that the service saw acknowledged.
     std::vector<std::string> AcknowledgedTokens();
 
     ServiceProcess m_service;
     ClientDevice m_device;
+
+private:
+    std::vector<std::vector<std::string>> PeerRows(int type, const std::string& extraCondition);
 };

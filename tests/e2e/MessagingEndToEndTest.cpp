@@ -1,4 +1,6 @@
 // Texts between the client program and a simulated peer, through the stand-in service.
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include "EndToEndFixture.h"
@@ -7,10 +9,66 @@ namespace {
 
 constexpr const char* IDLE = R"({"cmd":"wait-idle"})";
 constexpr const char* OK = "\"ok\":true";
+constexpr const char* SNAPSHOT = R"({"cmd":"snapshot"})";
 
 }  // namespace
 
 class TextEndToEnd : public EndToEndFixture {};
+
+// Texts typed in the conversation screen and sent with its footer's first item.
+class TextEndToEndSending : public EndToEndFixture {
+protected:
+    std::string Snapshot()
+    {
+        const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(m_device.Send(SNAPSHOT))).object();
+        return answer.value(QStringLiteral("snapshot")).toString().toStdString();
+    }
+
+    // Types the text and taps Send; the text, or "" when the screen refused.
+    std::string SendText(const std::string& text)
+    {
+        const QJsonObject type{{"cmd", "type"}, {"name", "IDC_MESSAGE_TEXT"}, {"text", QString::fromStdString(text)}};
+        const std::string typed = m_device.Send(QJsonDocument(type).toJson(QJsonDocument::Compact).toStdString());
+        EXPECT_NE(std::string::npos, typed.find(OK)) << typed;
+        const std::string tapped = m_device.Send(R"({"cmd":"footer","index":0})");
+        EXPECT_NE(std::string::npos, tapped.find(OK)) << tapped;
+        return typed.find(OK) != std::string::npos && tapped.find(OK) != std::string::npos ? text : std::string();
+    }
+
+    // The token the service gave our text to the peer, once it holds it ("" when it never did).
+    std::string StoredToken(const std::string& text)
+    {
+        std::string token;
+        const bool found = !text.empty() && WaitUntil([&] { return !(token = TokenOfSent(text)).empty(); }, WAIT_MS);
+        EXPECT_TRUE(found) << "the service never had the text \"" << text << "\" from us to the peer";
+        return token;
+    }
+
+    std::string TokenOfSent(const std::string& text)
+    {
+        for (const QJsonValue& value : m_service.MessagesFrom(OWN_PHONE)) {
+            const QJsonObject message = value.toObject();
+            if (message.value(QStringLiteral("text")).toString().toStdString() == text &&
+                message.value(QStringLiteral("to")).toString() == QLatin1String(PEER_PHONE)) {
+                return message.value(QStringLiteral("message_token")).toString().toStdString();
+            }
+        }
+        return "";
+    }
+
+    bool DeliveryNoticeAcknowledged(const std::string& token)
+    {
+        const QJsonArray notices = m_service.AdminGet(QStringLiteral("/admin/notices?to=") + QLatin1String(OWN_PHONE))
+                                       .value(QStringLiteral("notices"))
+                                       .toArray();
+        for (const QJsonValue& notice : notices) {
+            if (notice.toObject().value(QStringLiteral("message_token")).toString().toStdString() == token) {
+                return notice.toObject().value(QStringLiteral("acked")).toBool();
+            }
+        }
+        return false;
+    }
+};
 
 TEST_F(TextEndToEnd, AnIncomingTextIsStoredAndAcknowledgedOnce)
 {
@@ -35,10 +93,49 @@ TEST_F(TextEndToEnd, AnIncomingTextIsStoredAndAcknowledgedOnce)
     EXPECT_EQ(0, m_device.Quit());
 }
 
-TEST(TextEndToEndSending, ASentTextReachesThePeerAndBecomesSentThenDelivered)
+TEST_F(TextEndToEndSending, ASentTextReachesThePeerAndBecomesSentThenDelivered)
 {
-    GTEST_SKIP() << "the client has no conversation screen to type and send a text through the headless "
-                    "driver yet (the conversation form is a plain layout without a send action)";
+    // The peer holds its acknowledgement back at first, so the sent state is seen before the delivered one.
+    ASSERT_FALSE(m_service.AdminPost(QStringLiteral("/admin/accounts/auto_deliver"),
+                                     QJsonObject{{"phone", PEER_PHONE}, {"auto_deliver", false}})
+                     .isEmpty());
+    // A launch for a number not in the address book opens its conversation.
+    ASSERT_NE(std::string::npos,
+              m_device.Send(std::string(R"({"cmd":"relaunch","args":["reason",")") + PEER_PHONE + R"("]})").find(OK));
+    ASSERT_TRUE(WaitUntil([&] { return Snapshot().find("resource=CONVERSATION_FORM") != std::string::npos; }, WAIT_MS))
+        << "the conversation did not open: " << Snapshot();
+
+    const std::string token = StoredToken(SendText("Hello from the client"));
+    ASSERT_FALSE(token.empty());
+    ASSERT_TRUE(WaitUntil([&] { return OutgoingRows("Token = '" + token + "' AND Status = 3").size() == 1; }, WAIT_MS))
+        << "the text did not become sent with its token";
+    EXPECT_NE(std::string::npos, m_device.Send(IDLE).find(OK));
+    EXPECT_EQ("3", OutgoingRows()[0][2]) << "delivered before the peer acknowledged";
+
+    ASSERT_FALSE(m_service.AdminPost(QStringLiteral("/admin/deliver"), QJsonObject{{"message_token", token.c_str()}})
+                     .isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return OutgoingRows("Token = '" + token + "' AND Status = 4").size() == 1; }, WAIT_MS))
+        << "the text did not become delivered";
+    ASSERT_TRUE(WaitUntil([&] { return DeliveryNoticeAcknowledged(token); }, WAIT_MS))
+        << "the delivery notice was not acknowledged";
+
+    // A peer that acknowledges at once: the notice may overtake the send's own answer.
+    ASSERT_FALSE(m_service.AdminPost(QStringLiteral("/admin/accounts/auto_deliver"),
+                                     QJsonObject{{"phone", PEER_PHONE}, {"auto_deliver", true}})
+                     .isEmpty());
+    const std::string second = StoredToken(SendText("And a second one"));
+    ASSERT_FALSE(second.empty());
+    ASSERT_TRUE(WaitUntil([&] { return OutgoingRows("Token = '" + second + "' AND Status = 4").size() == 1; }, WAIT_MS))
+        << "the auto-delivered text did not become delivered";
+    ASSERT_TRUE(WaitUntil([&] { return DeliveryNoticeAcknowledged(second); }, WAIT_MS));
+
+    EXPECT_NE(std::string::npos, m_device.Send(IDLE).find(OK));
+    const auto rows = OutgoingRows();
+    ASSERT_EQ(2u, rows.size()) << "each text is stored once";
+    EXPECT_EQ((std::vector<std::string>{token, "1", "4", "Hello from the client"}), rows[0]);
+    EXPECT_EQ((std::vector<std::string>{second, "1", "4", "And a second one"}), rows[1]);
+    EXPECT_EQ(2, m_service.MessagesFrom(OWN_PHONE).size()) << "each text is sent once";
+    EXPECT_EQ(0, m_device.Quit());
 }
 
 TEST_F(TextEndToEnd, ATextRedeliveredByStreamAndPollIsStoredOnce)

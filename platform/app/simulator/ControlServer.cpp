@@ -1,5 +1,6 @@
 #include "ControlServer_p.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
@@ -7,6 +8,7 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "pal/runtime/EventLoop.h"
 #include "pal/test/ui/Ui.h"
@@ -83,6 +85,28 @@ Outcome Key(const QJsonObject& command)
     return FromDriver(PhoneDevice::PressKey(code, command.value("long").toBool(), error), error);
 }
 
+Outcome Footer(const QJsonObject& command)
+{
+    if (!command.value("index").isDouble()) {
+        return Failed("footer needs an index");
+    }
+    std::string error;
+    return FromDriver(PhoneDevice::TapFooterItem(IntOf(command, "index"), error), error);
+}
+
+Outcome Relaunch(const QJsonObject& command)
+{
+    std::vector<std::string> arguments;
+    for (const QJsonValue& argument : command.value("args").toArray()) {
+        if (!argument.isString()) {
+            return Failed("relaunch args are texts");
+        }
+        arguments.push_back(argument.toString().toStdString());
+    }
+    std::string error;
+    return FromDriver(PhoneDevice::Relaunch(arguments, error), error);
+}
+
 Outcome Rotate(const QJsonObject& command)
 {
     const std::string wanted = TextOf(command, "orientation");
@@ -135,6 +159,8 @@ std::map<std::string, Handler> MakeHandlers(bool virtualTime)
         std::string error;
         return FromDriver(PhoneDevice::Back(error), error);
     };
+    handlers["footer"] = Footer;
+    handlers["relaunch"] = Relaunch;
     handlers["rotate"] = Rotate;
     handlers["snapshot"] = [](const QJsonObject&) {
         Outcome outcome;

@@ -2,7 +2,8 @@
 // The headless mode's driver: a local (UNIX) socket; each line a client writes is one JSON command,
 // answered by one JSON line, in order. Commands ("cmd"):
 //   tap {name | x,y | list,index}, longpress {the same}, type {name, text}, key {code | name, long},
-//   back, rotate {orientation: "portrait"|"landscape", default the other one}, snapshot, png {path},
+//   back, footer {index}, relaunch {args: [texts], after the program's name}, rotate {orientation:
+//   "portrait"|"landscape", default the other one}, snapshot, png {path},
 //   wait-idle {limit_ms}, advance {ms} (virtual time only), screen {on}, foreground, background, quit.
 // Answers are {"ok":true, ...} or {"ok":false,"error":"..."}. On virtual time every command runs the
 // loop until idle before it answers, so the next snapshot shows its effects; on the real clock the

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pal/app/Application.h"
+#include "pal/base/collection/IList.h"
 #include "pal/runtime/EventLoop.h"
 #include "pal/test/ui/AppHarness.h"
 #include "pal/test/ui/Ui.h"
@@ -181,6 +182,14 @@ bool PhoneDevice::Back(std::string& error)
     return Answer(Ui::Back(), error);
 }
 
+bool PhoneDevice::TapFooterItem(int index, std::string& error)
+{
+    if (ScreenIsDark(error)) {
+        return false;
+    }
+    return Answer(Ui::TapFooterItem(index), error);
+}
+
 namespace {
 
 // The name of the focused field on the screen; empty when none has the focus.
@@ -264,6 +273,41 @@ void PhoneDevice::SetForeground(bool foreground)
     } else {
         pal::test::ui::AppHarness::Background();
     }
+}
+
+namespace {
+
+// The first launch argument, the program's name; the client's name when there was none.
+std::string ProgramName(const pal::app::Application& app)
+{
+    std::string program = "tolvo-client";
+    pal::base::collection::IList* arguments = app.GetAppArgumentListN();
+    if (arguments != nullptr) {
+        if (const auto* first = dynamic_cast<const pal::base::String*>(arguments->GetAt(0))) {
+            program = first->ToStdString();
+        }
+        arguments->RemoveAll(true);
+        delete arguments;
+    }
+    return program;
+}
+
+}  // namespace
+
+bool PhoneDevice::Relaunch(const std::vector<std::string>& arguments, std::string& error)
+{
+    const pal::app::Application* app = pal::app::Application::GetInstance();
+    if (app == nullptr || !pal::test::ui::AppHarness::IsRunning()) {
+        error = "the application is not running";
+        return false;
+    }
+    std::vector<std::string> launch = {ProgramName(*app)};
+    launch.insert(launch.end(), arguments.begin(), arguments.end());
+    if (!pal::test::ui::AppHarness::Relaunch(launch)) {
+        error = "the relaunch event could not be sent";
+        return false;
+    }
+    return true;
 }
 
 void PhoneDevice::Quit()

@@ -3,6 +3,7 @@
 // input goes through the UI framework's driver (the layer's real event order), points are screen
 // coordinates of the current orientation. Failures come back as false with the reason.
 #include <string>
+#include <vector>
 
 namespace pal::simulator {
 
@@ -23,6 +24,8 @@ public:
     // "side-up", "side-down"; false for another name.
     [[nodiscard]] static bool KeyCodeFromName(const std::string& name, int& code);
     [[nodiscard]] static bool Back(std::string& error);
+    // A tap on the current form's footer item at index (0 the first, the back button aside).
+    [[nodiscard]] static bool TapFooterItem(int index, std::string& error);
 
     // Text typed on the keyboard into the focused field, one text event per character.
     [[nodiscard]] static bool TypeIntoFocused(const std::string& utf8, std::string& error);
@@ -37,6 +40,10 @@ public:
     static void SetScreenOn(bool on);
     static bool IsForeground();
     static void SetForeground(bool foreground);
+
+    // The phone launches the running application again (a notification opened, a second start): it
+    // hears the relaunch user event with [program, arguments...], program as it was first started.
+    [[nodiscard]] static bool Relaunch(const std::vector<std::string>& arguments, std::string& error);
 
     // Ends the application in order (OnAppTerminating once), then the program's loop.
     static void Quit();
