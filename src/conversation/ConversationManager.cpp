@@ -49,11 +49,6 @@ constexpr long long MILLISECONDS_PER_DAY = 24LL * 60 * 60 * 1000;
            status == MessageObject::MESSAGE_STATUS_WAITING_UPLOAD;
 }
 
-void Log(const char* function, int line, const wchar_t* text)
-{
-    DebugLog::GetInstance()->AddLog(function, line, text);
-}
-
 }  // namespace
 
 const wchar_t* const ConversationManager::month[12] = {L"Jan", L"Feb", L"Mar", L"Apr", L"May", L"Jun",
@@ -176,6 +171,11 @@ void ConversationManager::OnTimerExpired(Timer& timer)
             sendTolvoData();
         }
     }
+}
+
+void ConversationManager::Log(const char* function, int line, const wchar_t* text)
+{
+    DebugLog::GetInstance()->AddLog(function, line, text);
 }
 
 DateTime ConversationManager::Now()

@@ -229,6 +229,7 @@ private:
     [[nodiscard]] bool IsAckQueued(SentStatus kind, const Osp::Base::String& token) const;
     void QueueAck(SentStatus kind, const Osp::Base::String& token, int messageId);
     static void StartTimer(Osp::Base::Runtime::Timer& timer, int milliseconds);
+    static void Log(const char* function, int line, const wchar_t* text);
     // The one clock of every stamp and comparison: the wall clock.
     [[nodiscard]] static Osp::Base::DateTime Now();
 

@@ -32,11 +32,6 @@ namespace {
 constexpr int MAX_ADDRESS_LENGTH = 2048;
 constexpr int EXIF_QUARTER_TURN = 6;
 
-void Log(const char* function, int line, const wchar_t* text)
-{
-    DebugLog::GetInstance()->AddLog(function, line, text);
-}
-
 [[nodiscard]] bool IsPictureAddress(const String& text)
 {
     if (text.GetLength() > MAX_ADDRESS_LENGTH) {

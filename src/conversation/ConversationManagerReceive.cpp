@@ -22,31 +22,18 @@ using Osp::Base::String;
 
 namespace {
 
-constexpr int MAX_PHONE_DIGITS = 20;
 constexpr int MIN_YEAR = 1;
 constexpr int MAX_YEAR = 2050;
 
-void Log(const char* function, int line, const wchar_t* text)
-{
-    DebugLog::GetInstance()->AddLog(function, line, text);
-}
-
-// Service numbers are stored as digits without "+"; anything else is not a sender.
+// Service numbers are stored as digits without "+" (at most as many as a token has); anything else
+// is not a sender.
 [[nodiscard]] bool NormalisePhone(const String& phone, String& peer)
 {
     peer = phone;
     if (peer.StartsWith(String(L"+"), 0)) {
         peer.Remove(0, 1);
     }
-    if (peer.IsEmpty() || peer.GetLength() > MAX_PHONE_DIGITS) {
-        return false;
-    }
-    for (char16_t ch : peer.ToU16()) {
-        if (ch < u'0' || ch > u'9') {
-            return false;
-        }
-    }
-    return true;
+    return ServiceId::IsValid(peer);
 }
 
 // The sender's default position of a picture without one is no position.

@@ -10,6 +10,8 @@
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
+#include "pal/test/Clock.h"
+
 #include <functional>
 #include <memory>
 #include <string>
