@@ -4,6 +4,7 @@
 // e-mail composer, No removes the popup.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -114,15 +115,21 @@ protected:
     {
         MessageObject m;
         m.SetMessageType(MessageObject::MESSAGE_TYPE_OUTGOING_TEXT);
-        m.SetMessageStatus(MessageObject::MESSAGE_STATUS_NOT_SENT);
         m.SetMessageText(String(text));
+        StoreFailed(m, phone);
+        return m;
+    }
+
+    // Stores message to phone as not sent; message gets its id and phone as the engine's copy has.
+    static void StoreFailed(MessageObject& message, const char* phone)
+    {
+        message.SetMessageStatus(MessageObject::MESSAGE_STATUS_NOT_SENT);
         Osp::Base::DateTime date;
         EXPECT_EQ(E_SUCCESS, date.SetValue(2024, 3, 1, 9, 0, 0));
-        m.SetMessageDate(date);
-        m.SetMessageSequence(1);
-        EXPECT_EQ(E_SUCCESS, DataManager::GetInstance()->InsertMessage(m, String(phone)));
-        m.SetMessagePhoneNumber(String(phone));
-        return m;
+        message.SetMessageDate(date);
+        message.SetMessageSequence(1);
+        EXPECT_EQ(E_SUCCESS, DataManager::GetInstance()->InsertMessage(message, String(phone)));
+        message.SetMessagePhoneNumber(String(phone));
     }
 
     // How the engine's host shows the popup.
@@ -218,6 +225,38 @@ TEST_F(PopupTest, RetrySendsANewCopyThroughTheEngineAndOpensTheConversation)
     EXPECT_EQ(MessageObject::MESSAGE_TYPE_OUTGOING_TEXT, listed[0]->GetMessageType());
     EXPECT_EQ(MessageObject::MESSAGE_STATUS_SENDING, listed[0]->GetMessageStatus());
     EXPECT_EQ(std::vector<int>{MessageObject::MESSAGE_STATUS_SENDING}, StoredStatuses(PEER, "are you there?"));
+}
+
+TEST_F(PopupTest, RetryOfAPictureUploadsANewCopy)
+{
+    const std::string picture = m_device->HostPath("/Media/Images/beach.jpg");
+    ASSERT_FALSE(picture.empty());
+    std::filesystem::create_directories(std::filesystem::path(picture).parent_path());
+    std::filesystem::copy_file(std::string(TOLVO_RES_DIR) + "/images/Common/Contacts/ContactIcon.jpg", picture);
+    MessageObject failed;
+    failed.SetMessageType(MessageObject::MESSAGE_TYPE_PICTURE);
+    failed.SetMsgStatusThumbListener(MessageObject::MESSAGE_STATUS_WAITING_UPLOAD);
+    failed.SetMessageText(String(L"Photo Message"));
+    failed.SetLocalMediaPath(String(L"/Media/Images/beach.jpg"));
+    failed.SetImgThumbnailStrHex(String(L"FFD8FFD9"));
+    StoreFailed(failed, PEER);
+    ShowNotSent(failed);
+    ASSERT_TRUE(Ui::Tap("ID_BUTTON_RETRY")) << Ui::LastError();
+
+    EXPECT_FALSE(IsShownPopup(m_popup.get()));
+    ASSERT_EQ(FORM_CONVERSATION, FormManager::GetInstance()->GetCurrentFormType());
+    std::vector<const MessageObject*> listed;
+    for (const MessageObject* m : ConversationManager::GetInstance()->GetMessages()) {
+        if (m->GetMessageType() == MessageObject::MESSAGE_TYPE_PICTURE) {
+            listed.push_back(m);
+        }
+    }
+    ASSERT_EQ(1u, listed.size());
+    EXPECT_EQ(MessageObject::MESSAGE_STATUS_UPLOADING, listed[0]->GetMessageStatus());
+    EXPECT_EQ(MessageObject::MESSAGE_STATUS_UPLOADING, listed[0]->GetMsgStatusThumbListener());
+    EXPECT_TRUE(listed[0]->GetThumbnailListener().IsSending());
+    EXPECT_EQ("/Media/Images/beach.jpg", listed[0]->GetLocalMediaPath().ToStdString());
+    EXPECT_EQ(std::vector<int>{MessageObject::MESSAGE_STATUS_UPLOADING}, StoredStatuses(PEER, "Photo Message"));
 }
 
 TEST_F(PopupTest, RetryToANumberThatIsNoServiceContactOnlyCloses)
