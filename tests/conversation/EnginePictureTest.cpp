@@ -82,14 +82,14 @@ protected:
         return false;
     }
 
-    QString PeerSendsPicture(const QByteArray& jpeg, const QString& thumbnail)
+    QString PeerSendsPicture(const QByteArray& jpeg, const QString& thumbnail, int seq = 21)
     {
         return AdminPost(QStringLiteral("/admin/send_media"),
                          QJsonObject{{"from", QString::fromLatin1(PEER_PHONE)},
                                      {"to", QString::fromLatin1(OWN_PHONE)},
                                      {"picture_base64", QString::fromLatin1(jpeg.toBase64())},
                                      {"thumbnail", thumbnail},
-                                     {"seq", 21}})
+                                     {"seq", seq}})
             .value("message_token")
             .toString();
     }
@@ -207,22 +207,28 @@ TEST_F(EnginePictureTest, ReceivedPictureGetsItsAddressIsAcknowledgedAndCached)
 
 TEST_F(EnginePictureTest, PictureWhoseDownloadFailedIsFetchedAgainWhenDeliveredAgain)
 {
-    pal::test::LogCapture log;
-    SetFaults(QJsonObject{{"fail", QJsonObject{{"file_download", 500}}}});
-    const QString token = PeerSendsPicture(QByteArray("\xFF\xD8 not much \xFF\xD9"), QString());
-    ASSERT_TRUE(WaitFor([&] { return log.Contains("picture address not received"); }));
-    std::vector<StoredRow> rows = Rows("Type = 3");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_NE(rows[0].mediaUrl.find("file_download"), std::string::npos);
-    EXPECT_FALSE(Received(token));
+    // A failure, and answers that are no redirect: none of them is taken for the picture's address.
+    for (int status : {500, 200, 400}) {
+        SCOPED_TRACE(status);
+        pal::test::LogCapture log;
+        SetFaults(QJsonObject{{"fail", QJsonObject{{"file_download", status}}}});
+        const int before = static_cast<int>(Count("Type = 3"));
+        const QString token = PeerSendsPicture(QByteArray("\xFF\xD8 not much \xFF\xD9"), QString(), status);
+        ASSERT_TRUE(WaitFor([&] { return log.Contains("picture address not received"); }));
+        std::vector<StoredRow> rows = Rows("Type = 3 AND Token = '" + token.toStdString() + "'");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_NE(rows[0].mediaUrl.find("file_download"), std::string::npos);
+        EXPECT_FALSE(Received(token));
 
-    (void)AdminPost(QStringLiteral("/admin/faults/clear"), QJsonObject());
-    ConversationManager::GetInstance()->RequestMessagesAndNotifications();
-    Advance(ConversationManager::POLL_DELAY_MS, 10000);
-    ASSERT_TRUE(WaitFor([&] { return Received(token); }));
-    rows = Rows("Type = 3");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_NE(rows[0].mediaUrl.find("/1/picture/"), std::string::npos);
+        (void)AdminPost(QStringLiteral("/admin/faults/clear"), QJsonObject());
+        ConversationManager::GetInstance()->RequestMessagesAndNotifications();
+        Advance(ConversationManager::POLL_DELAY_MS, 10000);
+        ASSERT_TRUE(WaitFor([&] { return Received(token); }));
+        rows = Rows("Type = 3 AND Token = '" + token.toStdString() + "'");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_NE(rows[0].mediaUrl.find("/1/picture/"), std::string::npos);
+        EXPECT_EQ(Count("Type = 3"), before + 1);
+    }
     EXPECT_EQ(UnexpectedCount(), 0);
 }
 
