@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -214,7 +215,17 @@ AdminApi::Answer AdminApi::SendAs(const QJsonObject& body, bool picture)
         return Error(400, QStringLiteral("from and to must be digits"));
     }
     message.text = body.value(QStringLiteral("text")).toString();
-    message.seq = body.value(QStringLiteral("seq")).toInt(1);
+    if (body.contains(QStringLiteral("seq"))) {
+        message.seq = body.value(QStringLiteral("seq")).toInt(1);
+    } else {
+        // Receivers drop a second message of one sender with the same sequence number as a duplicate,
+        // so a sender that gives none counts on from a random start, as a phone does.
+        auto next = m_nextSeq.find(message.sender);
+        if (next == m_nextSeq.end()) {
+            next = m_nextSeq.insert(message.sender, QRandomGenerator::global()->bounded(1, 1000000));
+        }
+        message.seq = next.value()++;
+    }
     message.thumbnail = body.value(QStringLiteral("thumbnail")).toString();
     if (body.contains(QStringLiteral("location"))) {
         const QJsonObject location = body.value(QStringLiteral("location")).toObject();

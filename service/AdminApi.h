@@ -8,6 +8,7 @@
 #include "StreamServer.h"
 #include "UnexpectedRequests.h"
 
+#include <QHash>
 #include <QHttpServer>
 #include <QJsonObject>
 #include <QString>
@@ -63,4 +64,6 @@ private:
     UnexpectedRequests& m_unexpected;
     QHttpServer m_server;
     int m_port = 0;
+    // Next sequence number of each simulated sender that gives none, like a phone's own counter.
+    QHash<QString, int> m_nextSeq;
 };

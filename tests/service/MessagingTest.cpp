@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QUrl>
+#include <vector>
 
 namespace {
 
@@ -286,5 +287,27 @@ TEST_F(MessagingTest, TypingReachesThePeerWithEitherSpellingOfThePlus)
     const QJsonArray events = AdminGet(QStringLiteral("/admin/typing?to=34600999003")).value(QStringLiteral("typing")).toArray();
     ASSERT_EQ(events.size(), 1);
     EXPECT_TRUE(events[0].toObject().value(QStringLiteral("active")).toBool());
+    EXPECT_EQ(UnexpectedCount(), 0);
+}
+
+TEST_F(MessagingTest, ASimulatedSenderWithoutSequenceNumbersCountsOn)
+{
+    // A receiver drops a second message of one sender with the same sequence number, so texts sent
+    // without one must still carry distinct, rising numbers.
+    StreamTestClient stream;
+    const Device a = Online(QStringLiteral("600333999"), stream);
+    std::vector<int> seqs;
+    for (const char* text : {"first", "second", "third"}) {
+        const QJsonObject reply = AdminPost(QStringLiteral("/admin/send_text"),
+                                            QJsonObject{{QStringLiteral("from"), QStringLiteral("34600999002")},
+                                                        {QStringLiteral("to"), a.phone},
+                                                        {QStringLiteral("text"), QString::fromLatin1(text)}});
+        ASSERT_FALSE(reply.value(QStringLiteral("message_token")).toString().isEmpty());
+        StreamTestClient::Chunk chunk;
+        ASSERT_TRUE(stream.NextMessage(chunk));
+        seqs.push_back(Inner(chunk, "message_received").value(QStringLiteral("message_seq")).toInt());
+    }
+    EXPECT_EQ(seqs[1], seqs[0] + 1);
+    EXPECT_EQ(seqs[2], seqs[1] + 1);
     EXPECT_EQ(UnexpectedCount(), 0);
 }
