@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/AppScreenHost.h"
 #include "common/DebugLog.h"
 #include "common/Utils.h"
 #include "conversation/ConversationManager.h"
@@ -158,6 +159,12 @@ void AppEngines::DeleteAllConversations()
 void AppEngines::DestroyConversationManager()
 {
     ConversationManager::DestroyInstance();
+    AppScreenHost::Get().Reset();
+}
+
+void AppEngines::AttachScreenHost()
+{
+    ConversationManager::GetInstance()->SetScreenHost(&AppScreenHost::Get());
 }
 
 AppEngines::AppEngines() = default;

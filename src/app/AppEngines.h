@@ -37,6 +37,7 @@ public:
     void SetIsOnScreenOn(bool on) override;
     void DeleteAllConversations() override;
     void DestroyConversationManager() override;
+    void AttachScreenHost() override;
 
     ~AppEngines() override;
 

@@ -48,4 +48,7 @@ public:
     virtual void SetIsOnScreenOn(bool on) = 0;
     virtual void DeleteAllConversations() = 0;
     virtual void DestroyConversationManager() = 0;
+    // Lets the engine reach the screens (refresh the current one); the engine may have been recreated
+    // since the last stream started.
+    virtual void AttachScreenHost() {}
 };

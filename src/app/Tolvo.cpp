@@ -169,6 +169,7 @@ void Tolvo::StartStreaming()
     (void)configuration->SetAttributeValue(CONFIGURATION_GENNUM, next);
 
     IAppEngines& engines = AppEngines::Get();
+    engines.AttachScreenHost();
     if (!engines.HasStreamConnection()) {
         DebugLog::GetInstance()->AddLog(__PRETTY_FUNCTION__, __LINE__, L"new SocketConnection");
         // A tear-down that kept the process running is over once the engines are in use again:

@@ -110,6 +110,11 @@ void RecordingScreen::OnUpdateListView()
     Journal().push_back("update list " + std::to_string(m_id));
 }
 
+void RecordingScreen::RefreshScreen()
+{
+    Journal().push_back("refresh " + std::to_string(m_id));
+}
+
 void UseRecordingScreens(std::set<long> real)
 {
     FormMgrImpl::SetScreenFactory([real](long id) -> TolvoForm* {

@@ -48,6 +48,7 @@ public:
     result OnActivating(Osp::Base::Collection::IList* args) override;
     result OnDeactivating() override;
     void OnUpdateListView() override;
+    void RefreshScreen() override;
 
     long GetId() const { return m_id; }
 
