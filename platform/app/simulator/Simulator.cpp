@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "pal/app/Application.h"
+#include "pal/graphics/internal/TextMetrics.h"
 #include "pal/io/DeviceRoot.h"
 #include "pal/runtime/EventLoop.h"
+#include "pal/system/DeviceModel.h"
 #include "pal/test/ui/AppHarness.h"
 #include "pal/test/ui/Ui.h"
 #include "ControlServer_p.h"
@@ -67,6 +69,12 @@ Simulator::~Simulator()
 
 result Simulator::Start(std::string& error)
 {
+    // A person reads this screen: text is measured with the font it is drawn with, unless the device
+    // asks for the fixed metrics the layout tests use ("text.metrics=fixed").
+    const bool fixedMetrics =
+        pal::system::DeviceModel::GetInstance().GetSetting(L"text.metrics", L"real") == pal::base::String(L"fixed");
+    pal::graphics::internal::SetTextMetricsProfile(fixedMetrics ? pal::graphics::internal::TextMetricsProfile::Fixed
+                                                                : pal::graphics::internal::TextMetricsProfile::RealFont);
     if (d->options.headless) {
         d->server = std::make_unique<ControlServer>(d->options.virtualTime);
         return d->server->Listen(d->options.controlSocket, error);
