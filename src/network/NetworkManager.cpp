@@ -187,8 +187,10 @@ bool NetworkManager::Submit(const UrlnHost& url, const ByteBuffer* pBody, HttpMu
 int NetworkManager::GetNumberOfConnections() const
 {
     int count = 0;
+    // A request whose outcome went out is done for its caller, even while the callback runs:
+    // a caller sending its next request from there must find the place free.
     for (const auto& record : m_sessions) {
-        if (!record->cancelled) ++count;
+        if (!record->cancelled && !record->delivered) ++count;
     }
     return count;
 }

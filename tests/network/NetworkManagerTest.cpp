@@ -82,6 +82,22 @@ private:
     std::function<void()> m_after;
 };
 
+// Notes how many requests the manager counts open while its outcome is being delivered.
+class OpenCountListener : public INetworkListener {
+public:
+    std::vector<int> openDuringOutcome;
+
+    void OnDataReceivedN(const pal::base::ByteBuffer* pData) override
+    {
+        delete pData;
+        Note();
+    }
+    void OnNetworkError(unsigned long) override { Note(); }
+
+private:
+    void Note() { openDuringOutcome.push_back(NetworkManager::GetInstance()->GetNumberOfConnections()); }
+};
+
 class NetworkManagerTest : public NetworkFixture {
 protected:
     void SetUp() override
@@ -378,3 +394,28 @@ TEST_F(NetworkManagerTest, NoSecretReachesTheLog)
 }
 
 }  // namespace
+
+// The engine sends one waiting request per outcome and keeps at most a few open: the request
+// whose outcome is being delivered no longer counts, whether it succeeded or failed.
+TEST_F(NetworkManagerTest, ARequestInItsOutcomeNoLongerCountsAsOpen)
+{
+    for (const int status : {200, 500}) {
+        LoopbackHttpsServer server(m_certificate, [status](const auto&) { return Respond(status, "{}"); });
+        ASSERT_TRUE(server.Listen());
+        PointHostsAt(server.BaseUrl());
+        OpenCountListener first;
+        OpenCountListener second;
+        ASSERT_TRUE(NetworkManager::GetInstance()->SendGetData(UrlMaker::SendText(), &first));
+        ASSERT_TRUE(NetworkManager::GetInstance()->SendGetData(UrlMaker::SendText(), &second));
+        ASSERT_EQ(NetworkManager::GetInstance()->GetNumberOfConnections(), 2);
+        ASSERT_TRUE(pal::test::RunUntil(
+            [&] { return !first.openDuringOutcome.empty() && !second.openDuringOutcome.empty(); }, 10000));
+        ASSERT_TRUE(pal::test::RunUntilIdle());
+        // Whichever ends first sees only the other; the last sees none.
+        const int total = first.openDuringOutcome[0] + second.openDuringOutcome[0];
+        EXPECT_EQ(total, 1) << status;
+        EXPECT_EQ(first.openDuringOutcome.size(), 1u) << status;
+        EXPECT_EQ(second.openDuringOutcome.size(), 1u) << status;
+        EXPECT_EQ(NetworkManager::GetInstance()->GetNumberOfConnections(), 0) << status;
+    }
+}
