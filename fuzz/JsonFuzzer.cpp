@@ -60,7 +60,6 @@ bool AnyNumber(const IJsonValue* value, const std::function<bool(const JsonNumbe
 }
 
 bool IsNotFinite(const JsonNumber& n) { return !n.IsIntegral() && !std::isfinite(n.ToDouble()); }
-bool IsNegativeZero(const JsonNumber& n) { return !n.IsIntegral() && n.ToDouble() == 0.0 && std::signbit(n.ToDouble()); }
 
 }  // namespace
 
@@ -76,12 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     FuzzInput::Check(parsed == E_SUCCESS, "a parsed value leaves E_SUCCESS");
 
+    // A number beyond the double range is refused by the reader, so every number can be written.
+    FuzzInput::Check(!AnyNumber(value.get(), IsNotFinite), "a parsed number is finite");
     ByteBuffer composed;
-    if (AnyNumber(value.get(), IsNotFinite)) {
-        // A number beyond the double range reads as infinity, which the writer refuses.
-        FuzzInput::Check(JsonWriter::Compose(value.get(), composed) == E_INVALID_ARG, "infinity is refused");
-        return 0;
-    }
     FuzzInput::Check(JsonWriter::Compose(value.get(), composed) == E_SUCCESS, "a parsed value composes");
     FuzzInput::Check(composed.GetLimit() == composed.GetCapacity() && composed.GetPosition() == 0,
                      "the composed buffer is exactly the text");
@@ -93,10 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzInput::Check(again != nullptr, "composed text parses");
     ByteBuffer recomposed;
     FuzzInput::Check(JsonWriter::Compose(again.get(), recomposed) == E_SUCCESS, "a reparsed value composes");
-    // A negative zero double is written "-0", which reads back as the integer 0: known, left to
-    // the writer's owner. Every other value must give the same text again.
-    if (!AnyNumber(value.get(), IsNegativeZero)) {
-        FuzzInput::Check(Text(composed) == Text(recomposed), "compose, parse, compose is stable");
-    }
+    FuzzInput::Check(Text(composed) == Text(recomposed), "compose, parse, compose is stable");
     return 0;
 }

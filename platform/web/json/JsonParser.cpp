@@ -1,6 +1,7 @@
 #include "pal/web/json/JsonParser.h"
 
 #include <charconv>
+#include <cmath>
 #include <memory>
 #include <new>
 #include <string>
@@ -170,8 +171,10 @@ private:
         const auto r = std::from_chars(first, last, d);
         if (r.ptr != last) return nullptr;
         if (r.ec == std::errc::result_out_of_range) {
-            // Beyond the double range: the sign decides between the infinities, or a zero.
+            // Too small rounds to zero (or a subnormal); too large has no double and is refused,
+            // as no writer could give it back.
             d = std::strtod(std::string(first, last).c_str(), nullptr);
+            if (!std::isfinite(d)) return nullptr;
         } else if (r.ec != std::errc()) {
             return nullptr;
         }

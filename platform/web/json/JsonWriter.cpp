@@ -75,6 +75,11 @@ void WriteString(std::string& out, const std::u16string& text)
     case JSON_TYPE_NUMBER: {
         const auto* n = static_cast<const JsonNumber*>(value);
         if (!n->IsIntegral() && !std::isfinite(n->ToDouble())) return E_INVALID_ARG;
+        // "-0" would read back as the integer 0: a negative zero double keeps its sign and its kind.
+        if (!n->IsIntegral() && n->ToDouble() == 0.0 && std::signbit(n->ToDouble())) {
+            out += "-0.0";
+            return E_SUCCESS;
+        }
         out += n->ToString().ToStdString();
         return E_SUCCESS;
     }

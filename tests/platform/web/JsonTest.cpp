@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,11 @@ TEST(JsonTest, ReadThenWriteGivesCompactDocumentOrder)
         {"[]", "[]"},
         {"\"plain\"", "\"plain\""},
         {"-0", "0"},
+        // A negative zero double keeps its sign and stays a double; one too small to hold rounds to it.
+        {"-0.0", "-0.0"},
+        {"-0e7", "-0.0"},
+        {"-1e-400", "-0.0"},
+        {"1e-400", "0"},
         {"42", "42"},
         {"-17", "-17"},
         {"9007199254740993", "9007199254740993"},
@@ -110,7 +116,7 @@ TEST(JsonTest, StringsAreDecodedToUtf16)
 
 TEST(JsonTest, IntegersStayExactAndOthersAreDoubles)
 {
-    std::unique_ptr<IJsonValue> v = Parse("[9007199254740993, 9223372036854775808, 2.5, 70000, -1e400, 1e400]");
+    std::unique_ptr<IJsonValue> v = Parse("[9007199254740993, 9223372036854775808, 2.5, 70000, -1e300, 1e300]");
     ASSERT_TRUE(v);
     auto* array = static_cast<JsonArray*>(v.get());
     JsonNumber* n = nullptr;
@@ -137,8 +143,9 @@ TEST(JsonTest, IntegersStayExactAndOthersAreDoubles)
     ASSERT_EQ(E_SUCCESS, array->GetAt(5, n));
     EXPECT_EQ(2147483647, n->ToInt());
     // An infinite value cannot be written.
+    JsonNumber infinite(HUGE_VAL);
     ByteBuffer out;
-    EXPECT_EQ(E_INVALID_ARG, JsonWriter::Compose(n, out));
+    EXPECT_EQ(E_INVALID_ARG, JsonWriter::Compose(&infinite, out));
 }
 
 TEST(JsonTest, MalformedInputFails)
@@ -147,6 +154,8 @@ TEST(JsonTest, MalformedInputFails)
         "", "   ", "{", "}", "[1,]", "[,1]", "{\"a\"}", "{\"a\":}", "{\"a\":1,}", "{a:1}", "01", "1.", ".5",
         "1e", "+1", "-", "tru", "nul", "\"abc", "\"a\x01\"", "\"\\x\"", "\"\\u12\"", "{\"a\":1}x", "[1 2]",
         "[1]]", "'a'", "\"a\"\"b\"", std::string("[1,\0 2]", 7),
+        // Beyond the double range: no value to give, and none a writer could give back.
+        "1e400", "-1e400", "[0,1.8e308]", "{\"a\":1e99999}", std::string(310, '9'),
     };
     for (const std::string& c : cases) {
         SetLastResult(E_SUCCESS);
@@ -296,4 +305,18 @@ TEST(JsonTest, WrittenDoublesReadBackExactly)
         ASSERT_TRUE(v) << text;
         EXPECT_EQ(d, static_cast<JsonNumber*>(v.get())->ToDouble()) << text;
     }
+}
+
+// A negative zero survives read, write, read as a double with its sign.
+TEST(JsonTest, NegativeZeroKeepsItsSignAndKind)
+{
+    std::unique_ptr<IJsonValue> first = Parse("[-0.0]");
+    ASSERT_TRUE(first);
+    std::unique_ptr<IJsonValue> again = Parse(Compose(first.get()));
+    ASSERT_TRUE(again);
+    JsonNumber* n = nullptr;
+    ASSERT_EQ(E_SUCCESS, static_cast<JsonArray*>(again.get())->GetAt(0, n));
+    EXPECT_FALSE(n->IsIntegral());
+    EXPECT_EQ(0.0, n->ToDouble());
+    EXPECT_TRUE(std::signbit(n->ToDouble()));
 }
