@@ -5,11 +5,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "ControlSocket.h"
 #include "ServiceProcess.h"
 
 namespace {
@@ -117,26 +117,7 @@ std::string ClientDevice::Send(const std::string& line)
     if (m_socket < 0 || write(m_socket, out.data(), out.size()) != static_cast<ssize_t>(out.size())) {
         return "";
     }
-    const long long end = SteadyNowMs() + ANSWER_LIMIT_MS;
-    for (;;) {
-        const std::size_t newline = m_pending.find('\n');
-        if (newline != std::string::npos) {
-            std::string answer = m_pending.substr(0, newline);
-            m_pending.erase(0, newline + 1);
-            return answer;
-        }
-        pollfd ready{m_socket, POLLIN, 0};
-        const long long left = end - SteadyNowMs();
-        if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) <= 0) {
-            return "";
-        }
-        char buffer[4096];
-        const ssize_t got = read(m_socket, buffer, sizeof(buffer));
-        if (got <= 0) {
-            return "";
-        }
-        m_pending.append(buffer, static_cast<std::size_t>(got));
-    }
+    return ReadControlLine(m_socket, m_pending, ANSWER_LIMIT_MS);
 }
 
 std::vector<std::vector<std::string>> ClientDevice::Query(const std::string& sql, std::string& error) const

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
 #include <signal.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -15,6 +14,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include "ControlSocket.h"
 
 namespace {
 
@@ -161,26 +162,7 @@ std::string ClientProcess::Send(const std::string& line)
 
 std::string ClientProcess::Receive()
 {
-    const long long end = NowMs() + ANSWER_LIMIT_MS;
-    for (;;) {
-        const std::size_t newline = m_pending.find('\n');
-        if (newline != std::string::npos) {
-            std::string answer = m_pending.substr(0, newline);
-            m_pending.erase(0, newline + 1);
-            return answer;
-        }
-        pollfd ready{m_socket, POLLIN, 0};
-        const long long left = end - NowMs();
-        if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) <= 0) {
-            return "";
-        }
-        char buffer[4096];
-        const ssize_t got = read(m_socket, buffer, sizeof(buffer));
-        if (got <= 0) {
-            return "";
-        }
-        m_pending.append(buffer, static_cast<std::size_t>(got));
-    }
+    return ReadControlLine(m_socket, m_pending, ANSWER_LIMIT_MS);
 }
 
 bool ClientProcess::WaitForExit(int& exitCode)
