@@ -205,8 +205,8 @@ TEST_F(ActivationManagerTest, AnOwedPhoneUpdateGoesOutBeforeTheKeyIsStoredAndThe
     ASSERT_TRUE(WaitFor([&] { return m_server->Requests().size() == 3; }));
     EXPECT_EQ(std::vector<std::string>({"activated"}), recorder.calls);
     EXPECT_EQ("ab12", recorder.keyAtActivation);
-    // The activate request being answered, and the update already on its way.
-    EXPECT_EQ(2, recorder.requestsAtActivation) << "update_phone was not in flight when the screen heard";
+    // The update is already on its way; the activate request being answered no longer counts as open.
+    EXPECT_EQ(1, recorder.requestsAtActivation) << "update_phone was not in flight when the screen heard";
     EXPECT_EQ(std::vector<std::string>({"update_phone", "activate", "update_phone"}), ServedNames());
 }
 
