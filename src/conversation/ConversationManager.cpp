@@ -222,6 +222,7 @@ void ConversationManager::sendTolvoData()
         }
     }
     auto* listener = new ConversationManagerNetListener(data->kind, data->phone, data->messageId);
+    listener->SetToken(data->token);
     if (data->body) {
         (void)network->SendPostData(data->request, data->body.get(), listener);
     } else if (data->entity) {
@@ -267,9 +268,19 @@ void ConversationManager::DropQueuedRequests(int messageId)
     }
 }
 
+// Queued or submitted and not answered yet. A listener leaves the live set before its outcome is
+// handled, so once an acknowledgement has failed or completed the token may be acknowledged again.
 bool ConversationManager::IsAckQueued(SentStatus kind, const String& token) const
 {
-    return m_queuedAcks.find({kind, token.ToU16()}) != m_queuedAcks.end();
+    if (m_queuedAcks.find({kind, token.ToU16()}) != m_queuedAcks.end()) {
+        return true;
+    }
+    for (const ConversationManagerNetListener* listener : ConversationManagerNetListener::GetLiveListeners()) {
+        if (listener->GetKind() == kind && listener->GetToken() == token) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void ConversationManager::QueueAck(SentStatus kind, const String& token, int messageId)

@@ -19,6 +19,9 @@ public:
     void SetMessageId(int messageId) { m_messageId = messageId; }
     int GetMessageId() const { return m_messageId; }
     ConversationManager::SentStatus GetKind() const { return m_kind; }
+    // Acknowledgements: the token acknowledged.
+    void SetToken(const Osp::Base::String& token) { m_token = token; }
+    const Osp::Base::String& GetToken() const { return m_token; }
 
     void OnDataReceivedN(const Osp::Base::ByteBuffer* pData) override;
     void OnNetworkError(unsigned long code) override;
@@ -32,4 +35,5 @@ private:
     int m_messageId = 0;
     ConversationManager::SentStatus m_kind;
     Osp::Base::String m_phone;
+    Osp::Base::String m_token;
 };

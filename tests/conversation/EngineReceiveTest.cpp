@@ -73,6 +73,44 @@ TEST_F(EngineReceiveTest, IncomingTextIsStoredAcknowledgedAndShownOnceAlthoughDe
     EXPECT_EQ(UnexpectedCount(), 0);
 }
 
+// A copy that arrives while the first acknowledgement is still unanswered adds none; once that one
+// has failed, the next copy is acknowledged again.
+TEST_F(EngineReceiveTest, DuplicateIsNotAcknowledgedAgainWhileTheFirstAcknowledgementIsInFlight)
+{
+    pal::test::LogCapture log;
+    SetFaults(QJsonObject{{"stall", QJsonArray{"message_received_ack"}}});
+    const QString token = PeerSendsText(QStringLiteral("once"), 5);
+    const std::string key = "message_token=" + token.toStdString();
+    auto ackRequests = [&] {
+        int count = 0;
+        for (const std::string& line : log.Lines()) {
+            if ((line.rfind("GET ", 0) == 0 || line.rfind("POST ", 0) == 0) &&
+                line.find("/1/message_received_ack?") != std::string::npos && line.find(key) != std::string::npos) {
+                ++count;
+            }
+        }
+        return count;
+    };
+    ASSERT_TRUE(WaitFor([&] { return Count("Type = 2") == 1 && ackRequests() == 1; }));
+
+    // Not answered yet, so the service hands it out again on the next stream.
+    DropStream();
+    ConnectStream();
+    ASSERT_TRUE(WaitFor([&] { return log.Count("Message DUP - ALREADY FOUND") >= 1; }));
+    (void)pal::test::RunUntilIdle(300);
+    EXPECT_EQ(ackRequests(), 1);
+
+    // The held acknowledgement fails when the stall ends; the next copy is acknowledged again.
+    (void)AdminPost(QStringLiteral("/admin/faults/clear"), QJsonObject());
+    ASSERT_TRUE(WaitFor([&] { return log.Contains("Error"); }));
+    DropStream();
+    ConnectStream();
+    ASSERT_TRUE(WaitFor([&] { return Received(token); }));
+    EXPECT_EQ(ackRequests(), 2);
+    EXPECT_EQ(Count("Type = 2"), 1);
+    EXPECT_EQ(UnexpectedCount(), 0);
+}
+
 TEST_F(EngineReceiveTest, MessageThatCouldNotBeStoredIsNotAcknowledgedAndIsStoredWhenItComesAgain)
 {
     pal::test::LogCapture log;
