@@ -989,10 +989,10 @@ void HomeForm::showPopup(int kind, const String& text)
         {L"Please Wait", Rectangle(-7, -27, 384, 136), withText ? String(L"Please wait,") : String()},
         {L"Wait Message", Rectangle(-7, 6, 384, 136), withText ? text : String(L"Loading...")},
     };
-    for (const LabelSpec& spec : labels) {
+    for (const LabelSpec& wanted : labels) {
         auto* label = new Label();
-        (void)label->Construct(spec.rect, spec.text);
-        label->SetName(String(spec.name));
+        (void)label->Construct(wanted.rect, wanted.text);
+        label->SetName(String(wanted.name));
         (void)label->SetTextConfig(27, LABEL_TEXT_STYLE_NORMAL);
         (void)label->SetTextColor(BLACK);
         (void)label->SetTextHorizontalAlignment(ALIGNMENT_CENTER);
