@@ -1,5 +1,7 @@
 #include "RegistrationFixture.h"
 
+#include "AdminRequests.h"
+
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -181,23 +183,12 @@ void RegistrationFixture::StartService()
 
 QJsonObject RegistrationFixture::AdminGet(const QString& pathAndQuery)
 {
-    QNetworkReply* reply = m_network->get(
-        QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_service->AdminPort()).arg(pathAndQuery))));
-    EXPECT_TRUE(WaitFor([reply] { return reply->isFinished(); }));
-    const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
-    reply->deleteLater();
-    return object;
+    return servicetest::AdminGet(*m_network, m_service->AdminPort(), pathAndQuery, WAIT_MS);
 }
 
 QJsonObject RegistrationFixture::AdminPost(const QString& path, const QJsonObject& body)
 {
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_service->AdminPort()).arg(path)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-    QNetworkReply* reply = m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    EXPECT_TRUE(WaitFor([reply] { return reply->isFinished(); }));
-    const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
-    reply->deleteLater();
-    return object;
+    return servicetest::AdminPost(*m_network, m_service->AdminPort(), path, body, WAIT_MS);
 }
 
 int RegistrationFixture::UnexpectedCount()
